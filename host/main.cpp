@@ -1,0 +1,8 @@
+#include "AppDelegate.h"
+
+#include "platform/ApplicationMain.h"
+
+int main(int argc, char* argv[]) {
+  platform::ApplicationMain(argc, argv, std::nullopt, AppDelegate::runtimeClass().name());
+  return 0;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/ApplicationDelegate.h"
+#include "platform/Class.h"
+#include "platform/Object.h"
+#include "ui-runtime/RuntimeFactory.h"
+
+#include <memory>
+#include <string>
+
+namespace modules {
+
+// The application-delegate base class: it keeps the runtime factory and hands
+// every application event to the registered subscribers, combining their
+// answers.
+class AppDelegateBase : public platform::Object,
+                        public platform::ApplicationDelegate,
+                        public platform::WillFinishLaunchingCallback,
+                        public platform::DidFinishLaunchingCallback {
+public:
+  static const platform::Class& runtimeClass();
+
+  virtual std::shared_ptr<ui::RuntimeFactory> factory() const { return factory_; }
+  virtual void setFactory(std::shared_ptr<ui::RuntimeFactory> factory) { factory_ = std::move(factory); }
+  // Keeps `factory`, releasing any earlier one.
+  virtual void bindRuntimeFactory(std::shared_ptr<ui::RuntimeFactory> factory) { setFactory(std::move(factory)); }
+  const std::string& defaultModuleName() const { return defaultModuleName_; }
+
+  // True when no subscriber implements it, else the logical or of the answers
+  // of all that do, each asked in turn.
+  bool application_willFinishLaunchingWithOptions(platform::Application& application,
+                                                  const platform::LaunchOptions& launchOptions) override;
+  // Tells every subscriber that implements it, ignores their answers and
+  // answers true.
+  bool application_didFinishLaunchingWithOptions(platform::Application& application,
+                                                 const platform::LaunchOptions& launchOptions) override;
+
+private:
+  std::shared_ptr<ui::RuntimeFactory> factory_;
+  std::string defaultModuleName_ = "main";
+};
+
+} // namespace modules

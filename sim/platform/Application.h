@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Object.h"
+#include "PlatformEvent.h"
+
+namespace platform {
+
+// The application object. It holds the delegate and hands it the platform's
+// events, on the main thread.
+class Application : public Object {
+public:
+  static std::shared_ptr<Application> sharedApplication();
+  static void setSharedApplication(std::shared_ptr<Application> application);
+
+  const ObjectPtr& delegate() const { return delegate_; }
+  void setDelegate(ObjectPtr delegate) { delegate_ = std::move(delegate); }
+
+  // Delivers one event and reports on standard output what the delegate
+  // answered; an event that the delegate does not handle is reported on
+  // standard error.
+  void deliver(const PlatformEvent& event);
+
+private:
+  ObjectPtr delegate_;
+};
+
+} // namespace platform

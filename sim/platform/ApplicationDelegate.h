@@ -1,0 +1,54 @@
+#pragma once
+
+#include "UserActivity.h"
+#include "Value.h"
+
+#include <memory>
+#include <optional>
+
+namespace platform {
+
+class Application;
+
+// Launch options: the launch-option keys and their values, or none.
+using LaunchOptions = std::optional<Dictionary>;
+// The launch-option key under which a URL that launched the application lies.
+inline constexpr const char* LaunchOptionsURLKey = "url";
+
+// The application-delegate protocol. Each optional callback is an interface of
+// its own; the platform calls a callback only where the delegate implements it.
+class ApplicationDelegate {
+public:
+  virtual ~ApplicationDelegate() = default;
+};
+
+class WillFinishLaunchingCallback {
+public:
+  virtual ~WillFinishLaunchingCallback() = default;
+  virtual bool application_willFinishLaunchingWithOptions(Application& application,
+                                                          const LaunchOptions& launchOptions) = 0;
+};
+
+class DidFinishLaunchingCallback {
+public:
+  virtual ~DidFinishLaunchingCallback() = default;
+  virtual bool application_didFinishLaunchingWithOptions(Application& application,
+                                                         const LaunchOptions& launchOptions) = 0;
+};
+
+class OpenURLCallback {
+public:
+  virtual ~OpenURLCallback() = default;
+  virtual bool application_openURL_options(Application& application, const URL& url,
+                                           const Dictionary& options) = 0;
+};
+
+class ContinueUserActivityCallback {
+public:
+  virtual ~ContinueUserActivityCallback() = default;
+  virtual bool application_continueUserActivity_restorationHandler(
+      Application& application, const std::shared_ptr<UserActivity>& userActivity,
+      const RestorationHandler& restorationHandler) = 0;
+};
+
+} // namespace platform

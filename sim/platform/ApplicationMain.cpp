@@ -1,0 +1,100 @@
+#include "ApplicationMain.h"
+
+#include "Application.h"
+#include "ApplicationDelegate.h"
+#include "Bundle.h"
+#include "Class.h"
+#include "Console.h"
+#include "PlatformArguments.h"
+#include "RunLoop.h"
+#include "Screen.h"
+#include "StandardFolders.h"
+
+#include <cstdlib>
+#include <unistd.h>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+[[noreturn]] void stop(const std::string& message) {
+  Console::error(message);
+  std::exit(2);
+}
+
+void configureDevice(const PlatformArguments& arguments) {
+  std::string error;
+  auto bundle = Bundle::load(arguments.packageFolder.value_or(defaultPackageFolder()), error);
+  if (!bundle) {
+    stop(error);
+  }
+  Bundle::setMainBundle(bundle);
+  StandardFolders::setHomeDirectory(arguments.homeFolder.value_or(executableFolder() + "/device"));
+  if (arguments.screenBounds) {
+    Screen::setMainScreenBounds(*arguments.screenBounds);
+  }
+}
+
+std::shared_ptr<Application> makeApplication(const std::optional<std::string>& principalClassName) {
+  if (!principalClassName) {
+    return std::make_shared<Application>();
+  }
+  const Class* cls = ClassRegistry::lookup(*principalClassName);
+  auto application = cls ? std::dynamic_pointer_cast<Application>(cls->createInstance()) : nullptr;
+  if (!application) {
+    stop("no application class named " + *principalClassName);
+  }
+  return application;
+}
+
+ObjectPtr makeDelegate(const std::string& delegateClassName) {
+  const Class* cls = ClassRegistry::lookup(delegateClassName);
+  ObjectPtr delegate = cls ? cls->createInstance() : nullptr;
+  if (dynamic_cast<ApplicationDelegate*>(delegate.get()) == nullptr) {
+    stop("no application delegate class named " + delegateClassName);
+  }
+  return delegate;
+}
+
+} // namespace
+
+int ApplicationMain(int argc, char* argv[], const std::optional<std::string>& principalClassName,
+                    const std::string& delegateClassName) {
+  std::string error;
+  auto arguments = PlatformArguments::parse(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!arguments) {
+    stop(error + "\n" + PlatformUsage);
+  }
+  configureDevice(*arguments);
+
+  auto application = makeApplication(principalClassName);
+  Application::setSharedApplication(application);
+  application->setDelegate(makeDelegate(delegateClassName));
+
+  LaunchOptions launchOptions;
+  if (arguments->launchURL) {
+    launchOptions = Dictionary{{LaunchOptionsURLKey, *arguments->launchURL}};
+  }
+  if (auto* will = dynamic_cast<WillFinishLaunchingCallback*>(application->delegate().get())) {
+    will->application_willFinishLaunchingWithOptions(*application, launchOptions);
+  }
+  if (auto* did = dynamic_cast<DidFinishLaunchingCallback*>(application->delegate().get())) {
+    did->application_didFinishLaunchingWithOptions(*application, launchOptions);
+  }
+
+  RunLoop::main().run(STDIN_FILENO, [&](const std::string& line) {
+    if (line.find_first_not_of(" \t\r") == std::string::npos) {
+      return;
+    }
+    std::string eventError;
+    if (auto event = parsePlatformEvent(line, eventError)) {
+      application->deliver(*event);
+    } else {
+      Console::error("event input: " + eventError + " (line skipped)");
+    }
+  });
+  return 0;
+}
+
+} // namespace platform

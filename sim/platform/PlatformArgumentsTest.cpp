@@ -1,0 +1,28 @@
+#include "PlatformArguments.h"
+
+#include <gtest/gtest.h>
+
+using platform::PlatformArguments;
+
+TEST(PlatformArgumentsTest, ReadsEverySetting) {
+  std::string error;
+  auto parsed = PlatformArguments::parse(
+      {"--package", "/p", "--home", "/h", "--screen", "320x568.5", "--url", "demo://item/1"}, error);
+  ASSERT_TRUE(parsed) << error;
+  EXPECT_EQ(parsed->packageFolder, "/p");
+  EXPECT_EQ(parsed->homeFolder, "/h");
+  EXPECT_EQ(parsed->screenBounds, (platform::Rect{0, 0, 320, 568.5}));
+  EXPECT_EQ(parsed->launchURL, "demo://item/1");
+}
+
+TEST(PlatformArgumentsTest, RefusesUnknownAndMalformedArguments) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--verbose"}, {"--home"}, {"--home", ""}, {"--screen", "320"}, {"--screen", "0x10"},
+      {"--screen", "axb"}, {"--screen", "10x-5"}, {"--url", "no scheme"}, {"positional"},
+  };
+  for (const auto& arguments : bad) {
+    std::string error;
+    EXPECT_FALSE(PlatformArguments::parse(arguments, error)) << arguments.front();
+    EXPECT_FALSE(error.empty());
+  }
+}

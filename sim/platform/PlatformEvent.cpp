@@ -1,0 +1,79 @@
+#include "PlatformEvent.h"
+
+
+namespace platform {
+
+namespace {
+
+// Splits off the first word of `text`; the rest keeps its inner blanks.
+std::string firstWord(std::string_view& text) {
+  auto start = text.find_first_not_of(" \t");
+  if (start == std::string_view::npos) {
+    text = {};
+    return {};
+  }
+  text.remove_prefix(start);
+  auto end = text.find_first_of(" \t");
+  std::string word(text.substr(0, end));
+  text = end == std::string_view::npos ? std::string_view() : text.substr(end);
+  return word;
+}
+
+bool isBlank(std::string_view text) { return text.find_first_not_of(" \t\r") == std::string_view::npos; }
+
+} // namespace
+
+std::optional<PlatformEvent> parsePlatformEvent(const std::string& line, std::string& error) {
+  std::string_view rest(line);
+  if (!rest.empty() && rest.back() == '\r') {
+    rest.remove_suffix(1);
+  }
+  std::string name = firstWord(rest);
+  if (name == "quit" || name == "memory-warning") {
+    if (!isBlank(rest)) {
+      error = name + " takes no arguments";
+      return std::nullopt;
+    }
+    return name == "quit" ? PlatformEvent(QuitEvent{}) : PlatformEvent(MemoryWarningEvent{});
+  }
+  if (name == "open-url") {
+    auto url = URL::fromString(firstWord(rest));
+    if (!url) {
+      error = "open-url needs an absolute URL";
+      return std::nullopt;
+    }
+    Dictionary options = Dictionary::object();
+    if (!isBlank(rest)) {
+      options = Value::parse(rest, nullptr, false);
+      if (!options.is_object()) {
+        error = "open-url options must be a JSON object";
+        return std::nullopt;
+      }
+    }
+    return OpenURLEvent{*url, std::move(options)};
+  }
+  if (name == "continue-activity") {
+    std::string type = firstWord(rest);
+    if (type.empty()) {
+      error = "continue-activity needs an activity type";
+      return std::nullopt;
+    }
+    std::optional<URL> page;
+    if (std::string pageText = firstWord(rest); !pageText.empty()) {
+      page = URL::fromString(pageText);
+      if (!page) {
+        error = "continue-activity page URL must be an absolute URL";
+        return std::nullopt;
+      }
+    }
+    if (!isBlank(rest)) {
+      error = "continue-activity takes a type and at most one page URL";
+      return std::nullopt;
+    }
+    return ContinueActivityEvent{std::move(type), std::move(page)};
+  }
+  error = "unknown platform event: " + name;
+  return std::nullopt;
+}
+
+} // namespace platform

@@ -1,0 +1,109 @@
+#include "RunLoop.h"
+
+#include <cerrno>
+#include <poll.h>
+#include <thread>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// Reads lines from `fd` and hands each to `onLine` until the input ends or a
+// byte arrives on `stopFd`.
+void readLines(int fd, int stopFd, const std::function<void(std::string)>& onLine) {
+  std::string pending;
+  char buffer[4096];
+  for (;;) {
+    pollfd sources[2] = {{fd, POLLIN, 0}, {stopFd, POLLIN, 0}};
+    if (::poll(sources, 2, -1) < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      break;
+    }
+    if (sources[1].revents != 0) {
+      return;
+    }
+    ssize_t count = ::read(fd, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) {
+      continue;
+    }
+    if (count <= 0) {
+      break;
+    }
+    pending.append(buffer, static_cast<std::size_t>(count));
+    for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+      onLine(pending.substr(0, end));
+      pending.erase(0, end + 1);
+    }
+  }
+  if (!pending.empty()) {
+    onLine(pending);
+  }
+}
+
+} // namespace
+
+RunLoop& RunLoop::main() {
+  static RunLoop loop;
+  return loop;
+}
+
+void RunLoop::post(std::function<void()> work) {
+  {
+    std::lock_guard lock(mutex_);
+    work_.push_back(std::move(work));
+  }
+  wake_.notify_one();
+}
+
+void RunLoop::endInput() {
+  {
+    std::lock_guard lock(mutex_);
+    inputEnded_ = true;
+  }
+  wake_.notify_one();
+}
+
+void RunLoop::run(int inputFd, const std::function<void(const std::string& line)>& onLine) {
+  {
+    std::lock_guard lock(mutex_);
+    inputEnded_ = false;
+  }
+  int stopPipe[2];
+  if (::pipe(stopPipe) != 0) {
+    return;
+  }
+  std::thread reader([&] {
+    readLines(inputFd, stopPipe[0], [&](std::string line) {
+      std::lock_guard lock(mutex_);
+      if (!inputEnded_) {
+        work_.push_back([&onLine, line = std::move(line)] { onLine(line); });
+        wake_.notify_one();
+      }
+    });
+    endInput();
+  });
+
+  for (;;) {
+    std::function<void()> next;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [this] { return inputEnded_ || !work_.empty(); });
+      if (work_.empty()) {
+        break;
+      }
+      next = std::move(work_.front());
+      work_.pop_front();
+    }
+    next();
+  }
+
+  (void)!::write(stopPipe[1], "x", 1);
+  reader.join();
+  ::close(stopPipe[0]);
+  ::close(stopPipe[1]);
+}
+
+} // namespace platform

@@ -1,0 +1,11 @@
+#include "Window.h"
+
+#include "Console.h"
+
+namespace platform {
+
+Window::Window(Rect frame) : frame_(frame) {
+  Console::out("window: created with frame " + describe(frame));
+}
+
+} // namespace platform

@@ -1,0 +1,66 @@
+#include "NativeLog.h"
+
+#include "platform/Console.h"
+
+#include <mutex>
+
+namespace ui {
+
+namespace {
+
+std::mutex sinkMutex;
+LogSink currentSink;
+
+const char* levelName(int level) {
+  switch (level) {
+  case LogError:
+    return "error";
+  case LogWarning:
+    return "warning";
+  case LogInfo:
+    return "info";
+  default:
+    return "trace";
+  }
+}
+
+} // namespace
+
+std::string formatLogMessage(std::string_view format, const std::vector<LogArgument>& arguments) {
+  std::string message;
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == '@') {
+      const LogArgument* argument = next < arguments.size() ? &arguments[next++] : nullptr;
+      message += argument && *argument ? **argument : std::string("(null)");
+      ++i;
+    } else {
+      message.push_back(format[i]);
+    }
+  }
+  return message;
+}
+
+void nativeLog(int level, std::string_view file, int line, std::string_view format,
+               const std::vector<LogArgument>& arguments) {
+  LogEntry entry{level, std::string(file), line, formatLogMessage(format, arguments)};
+  LogSink sink;
+  {
+    std::lock_guard lock(sinkMutex);
+    sink = currentSink;
+  }
+  if (sink) {
+    sink(entry);
+    return;
+  }
+  platform::Console::error(std::string("[") + levelName(level) + "] " + entry.file + ":" +
+                           std::to_string(line) + " " + entry.message);
+}
+
+LogSink setLogSink(LogSink sink) {
+  std::lock_guard lock(sinkMutex);
+  std::swap(sink, currentSink);
+  return sink;
+}
+
+} // namespace ui
