@@ -20,9 +20,7 @@ public:
                                      platform::defaultFactory<ProperProvider>());
     return cls;
   }
-  std::shared_ptr<ui::NativeModule> getModule(const ui::ModuleParameters&) override {
-    return std::make_shared<ui::NativeModule>();
-  }
+  std::shared_ptr<ui::NativeModule> getModule(const ui::ModuleParameters&) override { return nullptr; }
 };
 
 class RefusedProvider : public platform::Object {
