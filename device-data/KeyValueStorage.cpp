@@ -1,0 +1,377 @@
+#include "KeyValueStorage.h"
+
+#include "MergeObjects.h"
+#include "SharedStoreState.h"
+#include "StoreErrors.h"
+
+#include "ui-runtime/JSON.h"
+
+using ui::ErrorRecord;
+using ui::ScriptValue;
+
+const platform::Class& KeyValueStorage::runtimeClass() {
+  static const platform::Class cls("KeyValueStorage", &platform::Class::root(),
+                                   platform::defaultFactory<KeyValueStorage>());
+  return cls;
+}
+
+PLATFORM_REGISTER_CLASS(KeyValueStorage)
+
+namespace {
+
+// Registers with the runtime at load: no module name of its own (the runtime
+// takes the class's name) and no need of the main queue.
+const bool registeredWithRuntime = [] {
+  ui::NativeModuleRegistry::registerModule({&KeyValueStorage::runtimeClass(), "", false});
+  return true;
+}();
+
+const ScriptValue& elements(const ScriptValue& list) {
+  static const ScriptValue empty = ScriptValue::array();
+  return list.is_array() ? list : empty;
+}
+
+ScriptValue orNull(std::optional<std::string> text) {
+  return text ? ScriptValue(std::move(*text)) : ScriptValue();
+}
+
+// The answer of getSeveral: a [key, value or null] pair per key, with the
+// errors that the reads gave.
+using ValueGetter = std::function<ScriptValue(std::size_t index, const ScriptValue& key,
+                                              std::optional<ErrorRecord>& error)>;
+void collectValues(const ScriptValue& keys, const ui::Respond& respond, const ValueGetter& getter) {
+  ScriptValue errors;
+  ScriptValue pairs = ScriptValue::array();
+  pairs.get_ref<ScriptValue::array_t&>().reserve(keys.size());
+  for (std::size_t index = 0; index < keys.size(); ++index) {
+    std::optional<ErrorRecord> error;
+    ScriptValue value = getter(index, keys[index], error);
+    pairs.push_back(ScriptValue::array({keys[index], std::move(value)}));
+    StoreErrors::appendError(error, errors);
+  }
+  respond(ScriptValue::array({std::move(errors), std::move(pairs)}));
+}
+
+ErrorRecord delegateErrorRecord(const platform::PlatformError& error,
+                                const ScriptValue& extraFields = nullptr) {
+  return ui::makeErrorRecord(error.localizedDescription, error, extraFields);
+}
+
+ScriptValue errorsFromDelegate(const DelegateResults& results) {
+  ScriptValue errors;
+  for (const DelegateResult& result : results) {
+    if (const auto* error = std::get_if<platform::PlatformError>(&result)) {
+      StoreErrors::appendError(delegateErrorRecord(*error), errors);
+    }
+  }
+  return errors;
+}
+
+StorageDelegate::ResultsCompletion answerWithErrors(const ui::Respond& respond,
+                                                    bool passesThrough) {
+  if (passesThrough) {
+    return [](DelegateResults) {};
+  }
+  return [respond](DelegateResults results) {
+    respond(ScriptValue::array({errorsFromDelegate(results)}));
+  };
+}
+
+// The values, then the keys, of a list of entries.
+std::pair<ScriptValue, ScriptValue> valuesAndKeys(const ScriptValue& entries) {
+  ScriptValue values = ScriptValue::array();
+  ScriptValue keys = ScriptValue::array();
+  for (const ScriptValue& entry : entries) {
+    bool isPair = entry.is_array() && entry.size() >= 2;
+    keys.push_back(isPair ? entry[0] : ScriptValue());
+    values.push_back(isPair ? entry[1] : ScriptValue());
+  }
+  return {std::move(values), std::move(keys)};
+}
+
+// The text to store when `incoming` is merged into `stored`; none with the
+// entry's error when either is not JSON.
+std::optional<std::string> mergedText(const std::string& stored, const std::string& incoming,
+                                      std::optional<ErrorRecord>& error) {
+  platform::PlatformError storedError;
+  platform::PlatformError incomingError;
+  std::optional<ScriptValue> storedValue = ui::parseJSON(stored, storedError);
+  std::optional<ScriptValue> incomingValue = ui::parseJSON(incoming, incomingError);
+  if (!incomingValue || !storedValue) {
+    error = ui::errorRecordFromPlatformError(incomingValue ? storedError : incomingError);
+    return std::nullopt;
+  }
+  ScriptValue merged = std::move(*incomingValue);
+  if (storedValue->is_object() && merged.is_object()) {
+    if (!mergeObjects(*storedValue, merged)) {
+      error = ui::errorRecordFromPlatformError(
+          {ui::JSONErrorDomain, ui::JSONInvalidErrorCode, "The merged JSON nests too deeply"});
+      return std::nullopt;
+    }
+    merged = std::move(*storedValue);
+  }
+  platform::PlatformError writerError;
+  std::optional<std::string> text = ui::writeJSON(merged, writerError);
+  if (!text) {
+    error = ui::errorRecordFromPlatformError(writerError);
+  }
+  return text;
+}
+
+} // namespace
+
+KeyValueStorage::~KeyValueStorage() {
+  invalidate();
+}
+
+std::shared_ptr<platform::SerialQueue> KeyValueStorage::methodQueue() {
+  return SharedStoreState::storeQueue();
+}
+
+bool KeyValueStorage::handOver(
+    const std::function<void(StorageDelegate&, bool passesThrough)>& request) {
+  std::shared_ptr<StorageDelegate> delegate = storageDelegate_.lock();
+  if (!delegate) {
+    return true;
+  }
+  auto* question = dynamic_cast<StoragePassThrough*>(delegate.get());
+  bool passesThrough = question != nullptr && question->passesThrough();
+  request(*delegate, passesThrough);
+  return passesThrough;
+}
+
+void KeyValueStorage::getSeveral(const ScriptValue& keyArgument, const ui::Respond& respond) {
+  const ScriptValue& keys = elements(keyArgument);
+  bool ownWork = handOver([&](StorageDelegate& delegate, bool passesThrough) {
+    delegate.valuesForKeys(keys, [keys, respond, passesThrough](DelegateResults results) {
+      if (passesThrough) {
+        return;
+      }
+      collectValues(
+          keys, respond,
+          [&](std::size_t index, const ScriptValue& key, std::optional<ErrorRecord>& error) {
+            if (index >= results.size()) {
+              return ScriptValue();
+            }
+            if (const auto* failure = std::get_if<platform::PlatformError>(&results[index])) {
+              error =
+                  delegateErrorRecord(*failure, {{"key", key.is_string() ? key : ScriptValue()}});
+              return ScriptValue();
+            }
+            const auto& value = std::get<ScriptValue>(results[index]);
+            return value.is_string() ? value : ScriptValue();
+          });
+    });
+  });
+  if (!ownWork) {
+    return;
+  }
+  if (auto error = store_.prepareStore()) {
+    respond(ScriptValue::array({ScriptValue::array({*error}), nullptr}));
+    return;
+  }
+  collectValues(keys, respond,
+                [this](std::size_t, const ScriptValue& key, std::optional<ErrorRecord>& error) {
+                  // Reads check no key: anything but a text is simply not stored.
+                  return key.is_string()
+                             ? orNull(store_.loadValue(key.get_ref<const std::string&>(), error))
+                             : ScriptValue();
+                });
+}
+
+void KeyValueStorage::setSeveral(const ScriptValue& entryArgument, const ui::Respond& respond) {
+  const ScriptValue& entries = elements(entryArgument);
+  bool ownWork = handOver([&](StorageDelegate& delegate, bool passesThrough) {
+    auto [values, keys] = valuesAndKeys(entries);
+    delegate.setValuesForKeys(values, keys, answerWithErrors(respond, passesThrough));
+  });
+  if (!ownWork) {
+    return;
+  }
+  if (auto error = store_.prepareStore()) {
+    respond(ScriptValue::array({ScriptValue::array({*error})}));
+    return;
+  }
+  ScriptValue errors;
+  bool manifestChanged = false;
+  for (const ScriptValue& entry : entries) {
+    StoreErrors::appendError(store_.storeEntry(entry, manifestChanged), errors);
+  }
+  if (manifestChanged) {
+    store_.saveManifest(errors);
+  }
+  respond(ScriptValue::array({std::move(errors)}));
+}
+
+void KeyValueStorage::mergeSeveral(const ScriptValue& entryArgument, const ui::Respond& respond) {
+  const ScriptValue& entries = elements(entryArgument);
+  bool ownWork = handOver([&](StorageDelegate& delegate, bool passesThrough) {
+    auto [values, keys] = valuesAndKeys(entries);
+    delegate.mergeValuesForKeys(values, keys, answerWithErrors(respond, passesThrough));
+  });
+  if (!ownWork) {
+    return;
+  }
+  if (auto error = store_.prepareStore()) {
+    respond(ScriptValue::array({ScriptValue::array({*error})}));
+    return;
+  }
+  ScriptValue errors;
+  bool manifestChanged = false;
+  for (const ScriptValue& entry : entries) {
+    std::optional<ErrorRecord> error;
+    if (!entry.is_array() || entry.size() < 2) {
+      error = StoreErrors::badEntry(entry);
+    } else {
+      const ScriptValue& key = entry[0];
+      std::optional<std::string> stored =
+          key.is_string() ? store_.loadValue(key.get_ref<const std::string&>(), error)
+                          : std::nullopt;
+      if (error) {
+        // The stored value cannot be read, so nothing is written.
+      } else if (!stored) {
+        error = store_.storeEntry(entry, manifestChanged);
+      } else if (!entry[1].is_string()) {
+        error = StoreErrors::badEntry(entry);
+      } else if (auto merged = mergedText(*stored, entry[1].get_ref<const std::string&>(), error)) {
+        error = store_.storeEntry(ScriptValue::array({key, std::move(*merged)}), manifestChanged);
+      }
+    }
+    StoreErrors::appendError(error, errors);
+  }
+  if (manifestChanged) {
+    store_.saveManifest(errors);
+  }
+  respond(ScriptValue::array({std::move(errors)}));
+}
+
+void KeyValueStorage::removeSeveral(const ScriptValue& keyArgument, const ui::Respond& respond) {
+  const ScriptValue& keys = elements(keyArgument);
+  bool ownWork = handOver([&](StorageDelegate& delegate, bool passesThrough) {
+    delegate.removeValuesForKeys(keys, answerWithErrors(respond, passesThrough));
+  });
+  if (!ownWork) {
+    return;
+  }
+  if (auto error = store_.prepareStore()) {
+    respond(ScriptValue::array({ScriptValue::array({*error})}));
+    return;
+  }
+  ScriptValue errors;
+  bool manifestChanged = false;
+  for (const ScriptValue& key : keys) {
+    std::optional<ErrorRecord> error = LocalStore::checkKey(key);
+    if (!error) {
+      store_.removeEntry(key.get_ref<const std::string&>(), manifestChanged);
+    }
+    StoreErrors::appendError(error, errors);
+  }
+  if (manifestChanged) {
+    store_.saveManifest(errors);
+  }
+  respond(ScriptValue::array({std::move(errors)}));
+}
+
+void KeyValueStorage::clearStore(const ui::Respond& respond) {
+  if (std::shared_ptr<StorageDelegate> delegate = storageDelegate_.lock()) {
+    delegate->removeAllValues([respond](std::optional<platform::PlatformError> error) {
+      respond(ScriptValue::array({error ? delegateErrorRecord(*error) : ScriptValue()}));
+    });
+    return;
+  }
+  store_.reset(false);
+  SharedStoreState::valueCache().removeAllObjects();
+  std::optional<ErrorRecord> error = LocalStore::deleteStorageDirectory();
+  respond(ScriptValue::array({error ? *error : ScriptValue()}));
+}
+
+void KeyValueStorage::listKeys(const ui::Respond& respond) {
+  bool ownWork = handOver([&](StorageDelegate& delegate, bool passesThrough) {
+    delegate.allKeys([respond, passesThrough](ScriptValue keys) {
+      if (!passesThrough) {
+        respond(ScriptValue::array({nullptr, std::move(keys)}));
+      }
+    });
+  });
+  if (!ownWork) {
+    return;
+  }
+  if (auto error = store_.prepareStore()) {
+    respond(ScriptValue::array({*error, nullptr}));
+    return;
+  }
+  respond(ScriptValue::array({nullptr, store_.keys()}));
+}
+
+void KeyValueStorage::eraseAll() {
+  auto self = std::static_pointer_cast<KeyValueStorage>(shared_from_this());
+  SharedStoreState::storeQueue()->async([self] {
+    self->store_.reset(false);
+    SharedStoreState::valueCache().removeAllObjects();
+    LocalStore::deleteStorageDirectory();
+  });
+}
+
+void KeyValueStorage::eraseAllFiles() {
+  SharedStoreState::storeQueue()->async([] {
+    SharedStoreState::valueCache().removeAllObjects();
+    LocalStore::deleteStorageDirectory();
+  });
+}
+
+void KeyValueStorage::invalidate() {
+  if (eraseOnInvalidate_) {
+    SharedStoreState::valueCache().removeAllObjects();
+    LocalStore::deleteStorageDirectory();
+  }
+  eraseOnInvalidate_ = false;
+  store_.reset(true);
+}
+
+std::shared_ptr<ui::ScriptBinding> KeyValueStorage::scriptBinding(const ui::ModuleParameters&) {
+  auto self = std::static_pointer_cast<KeyValueStorage>(shared_from_this());
+  using Operation =
+      void (*)(KeyValueStorage&, const ScriptValue& argument, const ui::Respond& respond);
+  auto method = [self](std::string name, std::size_t argumentCount, Operation operation) {
+    return ui::ScriptMethod{
+        std::move(name), argumentCount, true,
+        [self, operation](const std::vector<ScriptValue>& arguments, ui::Respond respond) {
+          ScriptValue argument = arguments.empty() ? ScriptValue() : arguments.front();
+          auto work = [self, operation, argument = std::move(argument),
+                       respond = std::move(respond)] { operation(*self, argument, respond); };
+          // The runtime delivers calls on the method queue; a call that
+          // arrives elsewhere is moved there, so operations never overlap.
+          const auto& queue = SharedStoreState::storeQueue();
+          if (queue->isCurrent()) {
+            work();
+          } else {
+            queue->async(std::move(work));
+          }
+          return ScriptValue();
+        }};
+  };
+  auto binding = std::make_shared<ui::ScriptBinding>();
+  binding->methods = {
+      method("getSeveral", 2,
+             [](KeyValueStorage& s, const ScriptValue& a, const ui::Respond& r) {
+               s.getSeveral(a, r);
+             }),
+      method("setSeveral", 2,
+             [](KeyValueStorage& s, const ScriptValue& a, const ui::Respond& r) {
+               s.setSeveral(a, r);
+             }),
+      method("removeSeveral", 2,
+             [](KeyValueStorage& s, const ScriptValue& a, const ui::Respond& r) {
+               s.removeSeveral(a, r);
+             }),
+      method("mergeSeveral", 2,
+             [](KeyValueStorage& s, const ScriptValue& a, const ui::Respond& r) {
+               s.mergeSeveral(a, r);
+             }),
+      method("listKeys", 1,
+             [](KeyValueStorage& s, const ScriptValue&, const ui::Respond& r) { s.listKeys(r); }),
+      method("clearStore", 1,
+             [](KeyValueStorage& s, const ScriptValue&, const ui::Respond& r) { s.clearStore(r); }),
+  };
+  return binding;
+}

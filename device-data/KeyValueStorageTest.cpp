@@ -1,0 +1,248 @@
+#include "StoreTestFixture.h"
+
+#include "platform/Class.h"
+
+#include <thread>
+
+namespace {
+
+using ScriptValue = ui::ScriptValue;
+
+TEST_F(StoreTest, GettingAnswersAPairPerKeyGivenWithoutCheckingKeys) {
+  set(ScriptValue::parse(R"([["a", "1"]])"));
+  EXPECT_EQ(get(ScriptValue::array()), ScriptValue::parse(R"([null, []])"));
+  EXPECT_EQ(get(ScriptValue::parse(R"(["a", "never", "", 5, "a"])")),
+            ScriptValue::parse(
+                R"([null, [["a", "1"], ["never", null], ["", null], [5, null], ["a", "1"]]])"));
+}
+
+TEST_F(StoreTest, SettingHandlesEachEntryAndSavesTheManifestOnce) {
+  int before = writes();
+  EXPECT_EQ(set(ScriptValue::array()), ScriptValue::parse("[null]"));
+  EXPECT_EQ(writes(), before);
+
+  EXPECT_EQ(set(ScriptValue::parse(R"([["a", "1"], ["", "2"], ["c", "3"], ["a", "4"]])")),
+            ScriptValue::array({ScriptValue::array(
+                {error("Invalid key - must be at least one character.  Key: ", "")})}));
+  EXPECT_EQ(writes(), before + 1);
+  EXPECT_EQ(manifestOnDisk(), ScriptValue::parse(R"({"a": "4", "c": "3"})"));
+}
+
+TEST_F(StoreTest, MergingDeepMergesJSONObjects) {
+  struct Case {
+    const char* stored;
+    const char* incoming;
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {R"({"a": {"x": 1}, "b": 2})", R"({"a": {"y": 3}})", R"({"a": {"x": 1, "y": 3}, "b": 2})"},
+      {R"({"a": {"x": 1}})", R"({"a": 5})", R"({"a": 5})"},
+      {R"({"a": 5})", R"({"a": {"x": 1}})", R"({"a": {"x": 1}})"},
+      {R"({"a": 1})", R"({"a": null})", R"({"a": null})"},
+      {R"({"a": 1, "b": 2})", R"({"a": 1})", R"({"a": 1, "b": 2})"},
+      {R"({"a": 1})", R"({})", R"({"a": 1})"},
+      {R"({"a": {"x": 1}, "b": 2})", R"({"a": {}})", R"({"a": {"x": 1}, "b": 2})"},
+      {R"({"a": [1, 2]})", R"({"a": [3]})", R"({"a": [3]})"},
+      {R"([1])", R"({"a": 1})", R"({"a": 1})"},
+      {R"({"a": 1})", R"("text")", R"("text")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.stored) + " <- " + c.incoming);
+    set(ScriptValue::array({ScriptValue::array({"k", c.stored})}));
+    EXPECT_EQ(merge(ScriptValue::array({ScriptValue::array({"k", c.incoming, "ignored"})})),
+              ScriptValue::parse("[null]"));
+    std::string merged = valueOf("k").get<std::string>();
+    EXPECT_EQ(ScriptValue::parse(merged), ScriptValue::parse(c.expected));
+    EXPECT_EQ(merged, ScriptValue::parse(merged).dump()); // the writer's compact form
+  }
+}
+
+TEST_F(StoreTest, MergingIntoAnAbsentKeyStoresTheTextVerbatim) {
+  EXPECT_EQ(
+      merge(ScriptValue::parse(R"([["k", "not json {"], ["bad", "x", "y"]])")),
+      ScriptValue::array({ScriptValue::array(
+          {{{"message",
+             R"(Entries must be arrays of the form [key: string, value: string], got: ["bad","x","y"])"}}})}));
+  EXPECT_EQ(valueOf("k"), "not json {");
+}
+
+TEST_F(StoreTest, MergingTextThatIsNotJSONGivesTheParsersErrorAndLeavesTheValue) {
+  std::string tooDeep = std::string(100000, '[') + std::string(100000, ']');
+  set(ScriptValue::parse(R"([["good", "{\"a\": 1}"], ["broken", "{oops"]])"));
+  ScriptValue answer = merge(ScriptValue::array(
+      {ScriptValue::array({"good", "{nope"}), ScriptValue::array({"broken", "{\"b\": 2}"}),
+       ScriptValue::array({"good", tooDeep}), ScriptValue::array({"good", "{\"c\": 3}"}),
+       ScriptValue::array({"good", 7})}));
+  ASSERT_EQ(answer[0].size(), 4u) << answer.dump();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(
+        answer[0][i]["message"].get<std::string>().starts_with("The data is not valid JSON"))
+        << answer.dump();
+    EXPECT_FALSE(answer[0][i].contains("key"));
+  }
+  EXPECT_EQ(answer[0][3]["message"],
+            R"(Entries must be arrays of the form [key: string, value: string], got: ["good",7])");
+  EXPECT_EQ(ScriptValue::parse(valueOf("good").get<std::string>()),
+            ScriptValue::parse(R"({"a": 1, "c": 3})"));
+  EXPECT_EQ(valueOf("broken"), "{oops");
+}
+
+TEST_F(StoreTest, RemovingDropsKeysValueFilesAndCacheEntries) {
+  set(ScriptValue::array(
+      {ScriptValue::array({"long", std::string(2000, 'x')}), ScriptValue::array({"a", "1"})}));
+  int before = writes();
+  EXPECT_EQ(remove(ScriptValue::parse(R"(["never", "stored"])")), ScriptValue::parse("[null]"));
+  EXPECT_EQ(writes(), before);
+
+  EXPECT_EQ(remove(ScriptValue::parse(R"(["long", 3, "a"])")),
+            ScriptValue::array(
+                {ScriptValue::array({error("Invalid key - must be a string.  Key: 3", 3)})}));
+  EXPECT_EQ(writes(), before + 1);
+  EXPECT_FALSE(exists(valuePath("long")));
+  EXPECT_EQ(manifestOnDisk(), ScriptValue::object());
+  EXPECT_EQ(SharedStoreState::valueCache().object("long"), std::nullopt);
+  EXPECT_EQ(valueOf("long"), nullptr);
+}
+
+TEST_F(StoreTest, ClearingRemovesTheDirectoryAndTheStoreGoesOnEmpty) {
+  EXPECT_EQ(clear(), ScriptValue::parse("[null]")); // no directory yet
+  set(ScriptValue::array(
+      {ScriptValue::array({"long", std::string(2000, 'x')}), ScriptValue::array({"a", "1"})}));
+  EXPECT_EQ(clear(), ScriptValue::parse("[null]"));
+  EXPECT_FALSE(exists(storageDirectory()));
+  EXPECT_EQ(list(), ScriptValue::parse(R"([null, []])"));
+  EXPECT_TRUE(exists(storageDirectory()));
+  set(ScriptValue::parse(R"([["b", "2"]])"));
+  EXPECT_EQ(manifestOnDisk(), ScriptValue::parse(R"({"b": "2"})"));
+}
+
+TEST_F(StoreTest, ListingAnswersTheStoredKeys) {
+  EXPECT_EQ(list(), ScriptValue::parse(R"([null, []])"));
+  set(ScriptValue::array(
+      {ScriptValue::array({"long", std::string(2000, 'x')}), ScriptValue::array({"a", "1"})}));
+  ScriptValue keys = list()[1];
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(keys, ScriptValue::parse(R"(["a", "long"])"));
+}
+
+TEST_F(StoreTest, InvalidationForgetsTheManifestAndErasesOnlyWhenAsked) {
+  for (bool erase : {false, true}) {
+    SCOPED_TRACE(erase);
+    set(ScriptValue::parse(R"([["a", "1"]])"));
+    EXPECT_TRUE(store->isReady());
+    store->setEraseOnInvalidate(erase);
+    store->invalidate();
+    EXPECT_FALSE(store->isReady());
+    EXPECT_FALSE(store->eraseOnInvalidate());
+    EXPECT_EQ(exists(storageDirectory()), !erase);
+    // Behind the store's back: the next operation must read the file again.
+    if (!erase) {
+      writeFile(manifestPath(), R"({"b": "2"})");
+    }
+    EXPECT_EQ(list(),
+              erase ? ScriptValue::parse(R"([null, []])") : ScriptValue::parse(R"([null, ["b"]])"));
+  }
+}
+
+TEST_F(StoreTest, ErasingFromNativeCodeRunsOnTheQueue) {
+  set(ScriptValue::parse(R"([["a", "1"]])"));
+  KeyValueStorage::eraseAllFiles();
+  SharedStoreState::storeQueue()->sync([] {});
+  EXPECT_FALSE(exists(storageDirectory()));
+  EXPECT_EQ(list(), ScriptValue::parse(R"([null, ["a"]])")); // its manifest untouched
+
+  store->eraseAll();
+  SharedStoreState::storeQueue()->sync([] {});
+  EXPECT_EQ(list(), ScriptValue::parse(R"([null, []])"));
+}
+
+TEST_F(StoreTest, ValuesOf64MegabytesWork) {
+  std::string huge(64 << 20, 'v');
+  huge.back() = '!';
+  EXPECT_EQ(set(ScriptValue::array({ScriptValue::array({"huge", huge})})),
+            ScriptValue::parse("[null]"));
+  SharedStoreState::valueCache().removeAllObjects();
+  EXPECT_EQ(valueOf("huge"), huge);
+}
+
+TEST_F(StoreTest, TheStoreRegistersWithTheRuntimeUnderItsClassName) {
+  auto modules = ui::NativeModuleRegistry::registeredModules();
+  auto found = std::find_if(modules.begin(), modules.end(), [](const auto& m) {
+    return m.moduleClass == &KeyValueStorage::runtimeClass();
+  });
+  ASSERT_NE(found, modules.end());
+  EXPECT_EQ(found->moduleName, "");
+  EXPECT_EQ(found->scriptName(), "KeyValueStorage");
+  EXPECT_FALSE(found->requiresMainQueueSetup);
+  const platform::Class* cls = platform::ClassRegistry::lookup("KeyValueStorage");
+  ASSERT_NE(cls, nullptr);
+  auto instance = std::dynamic_pointer_cast<KeyValueStorage>(cls->createInstance());
+  ASSERT_NE(instance, nullptr);
+  EXPECT_EQ(instance->methodQueue(), SharedStoreState::storeQueue());
+}
+
+TEST_F(StoreTest, TheScriptBindingOffersSixAsynchronousMethods) {
+  auto binding = store->scriptBinding({"KeyValueStorage"});
+  std::vector<std::pair<std::string, std::size_t>> methods;
+  for (const ui::ScriptMethod& method : binding->methods) {
+    EXPECT_TRUE(method.isAsync);
+    methods.emplace_back(method.name, method.argumentCount);
+  }
+  std::sort(methods.begin(), methods.end());
+  EXPECT_EQ(methods, (std::vector<std::pair<std::string, std::size_t>>{{"clearStore", 1},
+                                                                       {"getSeveral", 2},
+                                                                       {"listKeys", 1},
+                                                                       {"mergeSeveral", 2},
+                                                                       {"removeSeveral", 2},
+                                                                       {"setSeveral", 2}}));
+}
+
+TEST_F(StoreTest, ManyThreadsCallingThroughTheBindingGetCompleteConsistentAnswers) {
+  auto binding = store->scriptBinding({"KeyValueStorage"});
+  auto method = [&](const std::string& name) {
+    return *std::find_if(binding->methods.begin(), binding->methods.end(),
+                         [&](const ui::ScriptMethod& m) { return m.name == name; });
+  };
+  ui::ScriptMethod setMethod = method("setSeveral");
+  ui::ScriptMethod getMethod = method("getSeveral");
+  ui::ScriptMethod mergeMethod = method("mergeSeveral");
+  constexpr int Threads = 8;
+  constexpr int Rounds = 50;
+  std::mutex answersMutex;
+  std::vector<ScriptValue> answers;
+  auto keep = [&](ScriptValue answer) {
+    std::lock_guard lock(answersMutex);
+    answers.push_back(std::move(answer));
+  };
+  std::vector<std::thread> threads;
+  for (int t = 0; t < Threads; ++t) {
+    threads.emplace_back([&, t] {
+      std::string key = "thread" + std::to_string(t);
+      for (int round = 0; round < Rounds; ++round) {
+        std::string value = round % 2 ? std::string(1500, char('a' + t)) : std::to_string(round);
+        setMethod.invoke({ScriptValue::array({ScriptValue::array({key, value})})}, keep);
+        getMethod.invoke({ScriptValue::array({key})}, keep);
+        ScriptValue counter = {{"t" + std::to_string(t), round}};
+        mergeMethod.invoke({ScriptValue::array({ScriptValue::array({"shared", counter.dump()})})},
+                           keep);
+      }
+    });
+  }
+  for (auto& thread : threads) {
+    thread.join();
+  }
+  SharedStoreState::storeQueue()->sync([] {});
+  ASSERT_EQ(answers.size(), std::size_t(Threads * Rounds * 3));
+  for (const ScriptValue& answer : answers) {
+    EXPECT_TRUE(answer[0].is_null()) << answer.dump();
+  }
+  ScriptValue shared = ScriptValue::parse(valueOf("shared").get<std::string>());
+  for (int t = 0; t < Threads; ++t) {
+    EXPECT_EQ(valueOf("thread" + std::to_string(t)), std::string(1500, char('a' + t)));
+    EXPECT_EQ(shared["t" + std::to_string(t)], Rounds - 1);
+  }
+  store = std::make_shared<KeyValueStorage>();
+  EXPECT_EQ(list()[1].size(), std::size_t(Threads + 1));
+}
+
+} // namespace

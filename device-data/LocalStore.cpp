@@ -1,0 +1,251 @@
+#include "LocalStore.h"
+
+#include "SharedStoreState.h"
+#include "StoragePaths.h"
+#include "StoreErrors.h"
+
+#include "platform/Bundle.h"
+#include "platform/FileSystem.h"
+#include "platform/SystemLog.h"
+#include "platform/Text.h"
+#include "ui-runtime/JSON.h"
+#include "ui-runtime/NativeLog.h"
+
+namespace {
+
+constexpr const char* ExcludeFromBackupInfoKey = "HSTStorageExcludeFromBackup";
+
+ui::ScriptValue keyField(const ui::ScriptValue& key) {
+  return {{"key", key}};
+}
+
+// A text as the platform knows it: a script value that is a string of UTF-8.
+bool isText(const ui::ScriptValue& value) {
+  return value.is_string() && platform::isValidUTF8(value.get_ref<const std::string&>());
+}
+
+bool excludeFromBackup() {
+  auto bundle = platform::Bundle::mainBundle();
+  auto setting =
+      bundle ? bundle->objectForInfoDictionaryKey(ExcludeFromBackupInfoKey) : std::nullopt;
+  if (setting && setting->is_boolean()) {
+    return setting->get<bool>();
+  }
+  if (setting && setting->is_number()) {
+    return setting->get<double>() != 0;
+  }
+  return true;
+}
+
+} // namespace
+
+std::optional<ui::ErrorRecord> LocalStore::checkKey(const ui::ScriptValue& key) {
+  if (!isText(key)) {
+    return ui::makeLoggedErrorRecord(StoreErrors::KeyNotText, key, keyField(key));
+  }
+  if (key.get_ref<const std::string&>().empty()) {
+    return ui::makeLoggedErrorRecord(StoreErrors::KeyEmpty, key, keyField(key));
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> LocalStore::readStoreFile(const std::string& path,
+                                                     const ui::ScriptValue& key,
+                                                     std::optional<ui::ErrorRecord>& error) {
+  auto fileSystem = platform::FileSystem::current();
+  if (!fileSystem->fileExists(path)) {
+    return std::nullopt;
+  }
+  platform::PlatformError failure;
+  std::optional<platform::DecodedText> text = fileSystem->readText(path, failure);
+  if (!text) {
+    error = ui::makeErrorRecord(StoreErrors::ReadFileFailed, failure, keyField(key));
+    return std::nullopt;
+  }
+  if (text->encoding != platform::StringEncoding::UTF8) {
+    error = ui::makeErrorRecord(StoreErrors::IncorrectEncoding,
+                                ui::ScriptValue(static_cast<unsigned long>(text->encoding)),
+                                keyField(key));
+    return std::nullopt;
+  }
+  return std::move(text->text);
+}
+
+std::optional<ui::ErrorRecord> LocalStore::deleteStorageDirectory() {
+  auto failure = platform::FileSystem::current()->removeItem(StoragePaths::storageDirectory());
+  SharedStoreState::storageDirectoryCreated = false;
+  if (!failure || failure->code == platform::FileNoSuchFile) {
+    return std::nullopt;
+  }
+  return ui::makeErrorRecord(StoreErrors::DeleteDirectoryFailed, *failure);
+}
+
+std::optional<ui::ErrorRecord> LocalStore::prepareStore() {
+  if (!SharedStoreState::storageDirectoryCreated) {
+    if (auto failure = StoragePaths::makeStorageDirectory(StoragePaths::storageDirectory())) {
+      return ui::makeErrorRecord(StoreErrors::CreateDirectoryFailed, *failure);
+    }
+    SharedStoreState::storageDirectoryCreated = true;
+  }
+  if (isPrepared_) {
+    return std::nullopt;
+  }
+  applyBackupSetting();
+  if (auto error = loadManifest()) {
+    return error;
+  }
+  isPrepared_ = true;
+  return std::nullopt;
+}
+
+void LocalStore::applyBackupSetting() {
+  auto fileSystem = platform::FileSystem::current();
+  std::string folder = StoragePaths::storageFolderPath(StoragePaths::StorageFolderName);
+  bool isDirectory = false;
+  if (!fileSystem->fileExists(folder, &isDirectory) || !isDirectory) {
+    return;
+  }
+  if (auto failure = fileSystem->setExcludedFromBackup(folder, excludeFromBackup())) {
+    platform::SystemLog::write("Excluding the storage folder from backup failed: " +
+                               failure->text());
+  }
+}
+
+std::optional<ui::ErrorRecord> LocalStore::loadManifest() {
+  std::optional<ui::ErrorRecord> readError;
+  std::optional<std::string> text =
+      readStoreFile(StoragePaths::manifestFilePath(), StoragePaths::ManifestFileName, readError);
+  if (readError) {
+    ui::nativeLog(ui::LogError, __FILE__, __LINE__,
+                  "Could not open the existing manifest, perhaps data protection is enabled?\n\n%@",
+                  {ui::ErrorDetail(*readError).text()});
+    return readError;
+  }
+  if (!text) {
+    ui::nativeLog(ui::LogTrace, __FILE__, __LINE__,
+                  "Manifest does not exist - creating a new one.\n\n%@", {});
+    manifestEntries_ = ui::ScriptValue::object();
+    return std::nullopt;
+  }
+  platform::PlatformError parseError;
+  std::optional<ui::ScriptValue> manifest = ui::parseJSON(*text, parseError);
+  if (manifest && manifest->is_object()) {
+    manifestEntries_ = std::move(*manifest);
+    return std::nullopt;
+  }
+  ui::nativeLog(ui::LogError, __FILE__, __LINE__,
+                "Failed to parse manifest - creating a new one.\n\n%@",
+                {manifest ? ui::LogArgument() : parseError.text()});
+  manifestEntries_ = ui::ScriptValue::object();
+  return std::nullopt;
+}
+
+std::optional<std::string> LocalStore::loadValue(const std::string& key,
+                                                 std::optional<ui::ErrorRecord>& error) {
+  auto member = manifestEntries_.find(key);
+  if (member == manifestEntries_.end()) {
+    return std::nullopt;
+  }
+  if (!member->is_null()) {
+    return member->is_string() ? std::optional<std::string>(member->get_ref<const std::string&>())
+                               : std::nullopt;
+  }
+  if (auto cached = SharedStoreState::valueCache().object(key)) {
+    return **cached;
+  }
+  std::optional<std::string> value = readStoreFile(StoragePaths::valueFilePath(key), key, error);
+  if (value) {
+    SharedStoreState::valueCache().setObject(key, std::make_shared<const std::string>(*value),
+                                             platform::utf16Length(*value));
+  } else if (!error) {
+    // The value file is gone; the manifest file forgets the key at its next save.
+    manifestEntries_.erase(member);
+  }
+  return value;
+}
+
+std::optional<ui::ErrorRecord> LocalStore::storeEntry(const ui::ScriptValue& entry,
+                                                      bool& manifestChanged) {
+  if (!entry.is_array() || entry.size() != 2) {
+    return StoreErrors::badEntry(entry);
+  }
+  if (auto keyError = checkKey(entry[0])) {
+    return keyError;
+  }
+  if (!isText(entry[1])) {
+    return StoreErrors::badEntry(entry);
+  }
+  const std::string& key = entry[0].get_ref<const std::string&>();
+  const std::string& value = entry[1].get_ref<const std::string&>();
+  std::string path = StoragePaths::valueFilePath(key);
+  auto member = manifestEntries_.find(key);
+  bool inValueFile = member != manifestEntries_.end() && member->is_null();
+  std::size_t length = platform::utf16Length(value);
+
+  if (length <= InlineThreshold) {
+    if (inValueFile) {
+      platform::FileSystem::current()->removeItem(path);
+      SharedStoreState::valueCache().removeObject(key);
+    }
+    manifestChanged = true;
+    manifestEntries_[key] = value;
+    return std::nullopt;
+  }
+
+  if (auto failure = platform::FileSystem::current()->writeTextAtomically(path, value)) {
+    return ui::makeErrorRecord(StoreErrors::WriteValueFailed, *failure, keyField(key));
+  }
+  SharedStoreState::valueCache().setObject(key, std::make_shared<const std::string>(value), length);
+  if (!inValueFile) {
+    manifestChanged = true;
+    manifestEntries_[key] = nullptr;
+  }
+  return std::nullopt;
+}
+
+void LocalStore::removeEntry(const std::string& key, bool& manifestChanged) {
+  auto member = manifestEntries_.find(key);
+  if (member == manifestEntries_.end()) {
+    return;
+  }
+  if (member->is_null()) {
+    platform::FileSystem::current()->removeItem(StoragePaths::valueFilePath(key));
+    SharedStoreState::valueCache().removeObject(key);
+  }
+  manifestEntries_.erase(member);
+  manifestChanged = true;
+}
+
+std::optional<ui::ErrorRecord> LocalStore::saveManifest(ui::ScriptValue& errors) {
+  platform::PlatformError writerError;
+  std::optional<std::string> text = ui::writeJSON(manifestEntries_, writerError);
+  std::optional<platform::PlatformError> failure =
+      text ? platform::FileSystem::current()->writeTextAtomically(StoragePaths::manifestFilePath(),
+                                                                  *text)
+           : writerError;
+  if (!failure) {
+    return std::nullopt;
+  }
+  ui::ErrorRecord record = ui::makeErrorRecord(StoreErrors::WriteManifestFailed, *failure);
+  StoreErrors::appendError(record, errors);
+  return record;
+}
+
+ui::ScriptValue LocalStore::keys() const {
+  ui::ScriptValue keys = ui::ScriptValue::array();
+  if (manifestEntries_.is_object()) {
+    auto& list = keys.get_ref<ui::ScriptValue::array_t&>();
+    list.reserve(manifestEntries_.size());
+    for (const auto& [key, value] : manifestEntries_.get_ref<const ui::ScriptValue::object_t&>()) {
+      list.emplace_back(key);
+    }
+  }
+  return keys;
+}
+
+void LocalStore::reset(bool unprepare) {
+  manifestEntries_ = ui::ScriptValue::object();
+  if (unprepare) {
+    isPrepared_ = false;
+  }
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "ui-runtime/ErrorRecord.h"
+
+#include <atomic>
+#include <optional>
+#include <string>
+
+// A store object's own data, the in-memory manifest, and the steps from which
+// every store operation is built. Everything here runs on the store queue,
+// except `reset`, which the owner calls when no operation of it can run.
+//
+// The in-memory manifest is a JSON object: a member per key, holding the
+// value text when the value is short, or null (the null marker) when the
+// value lies in the key's value file. Members of any other kind (only a
+// manifest written by someone else has them) read as absent and are kept.
+class LocalStore {
+public:
+  static constexpr std::size_t InlineThreshold = 1024;
+
+  // Key errors, logged as they are made; none for a text of one unit or more.
+  static std::optional<ui::ErrorRecord> checkKey(const ui::ScriptValue& key);
+  // The whole file as UTF-8 text; none and no error when nothing is at
+  // `path`. `key` (or null) goes into the error record's "key" field.
+  static std::optional<std::string> readStoreFile(const std::string& path,
+                                                  const ui::ScriptValue& key,
+                                                  std::optional<ui::ErrorRecord>& error);
+  // Removes the storage directory with every file in it. A directory that is
+  // already gone is no error.
+  static std::optional<ui::ErrorRecord> deleteStorageDirectory();
+
+  bool isPrepared() const { return isPrepared_; }
+
+  // Makes the storage directory if needed and, once per object, applies the
+  // backup setting and loads the manifest file.
+  std::optional<ui::ErrorRecord> prepareStore();
+  // The value of `key`, or none when it is not stored or its file cannot be
+  // read (then with an error).
+  std::optional<std::string> loadValue(const std::string& key,
+                                       std::optional<ui::ErrorRecord>& error);
+  // Stores one [key, value] entry. Sets `manifestChanged` when the in-memory
+  // manifest changed; never clears it.
+  std::optional<ui::ErrorRecord> storeEntry(const ui::ScriptValue& entry, bool& manifestChanged);
+  // Removes `key` and its value file, if any; sets `manifestChanged` when the
+  // key was stored.
+  void removeEntry(const std::string& key, bool& manifestChanged);
+  // Writes the in-memory manifest to the manifest file; a failure is also
+  // appended to `errors`.
+  std::optional<ui::ErrorRecord> saveManifest(ui::ScriptValue& errors);
+  // The stored keys, in no particular order.
+  ui::ScriptValue keys() const;
+  // Forgets every key; with `unprepare` the next set-up reads the manifest
+  // file again.
+  void reset(bool unprepare);
+
+private:
+  void applyBackupSetting();
+  std::optional<ui::ErrorRecord> loadManifest();
+
+  // Read from any thread through the store object's `isReady`.
+  std::atomic<bool> isPrepared_{false};
+  ui::ScriptValue manifestEntries_ = nullptr;
+};

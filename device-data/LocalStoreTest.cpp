@@ -1,0 +1,283 @@
+#include "StoreTestFixture.h"
+
+#include "platform/NotificationCenter.h"
+#include "platform/SystemLog.h"
+#include "ui-runtime/Digest.h"
+
+namespace {
+
+using ScriptValue = ui::ScriptValue;
+
+std::string repeat(const std::string& unit, std::size_t times) {
+  std::string text;
+  for (std::size_t i = 0; i < times; ++i) {
+    text += unit;
+  }
+  return text;
+}
+
+TEST_F(StoreTest, FreshInstallStartsEmptyAndWritesNothingUntilAChange) {
+  EXPECT_EQ(list(), ScriptValue::parse(R"([null, []])"));
+  auto entries = logEntries();
+  ASSERT_FALSE(entries.empty());
+  EXPECT_EQ(entries.back().level, ui::LogTrace);
+  EXPECT_EQ(entries.back().message, "Manifest does not exist - creating a new one.\n\n(null)");
+  EXPECT_FALSE(exists(manifestPath()));
+
+  EXPECT_EQ(set(ScriptValue::parse(R"([["k", "v"]])")), ScriptValue::parse("[null]"));
+  EXPECT_EQ(manifestPath(),
+            device.home() +
+                "/Library/Application Support/com.example.tests/HSTLocalStorage_V1/manifest.json");
+  EXPECT_EQ(manifestOnDisk(), ScriptValue::parse(R"({"k": "v"})"));
+  struct stat status {};
+  ASSERT_EQ(::stat(manifestPath().c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
+  ASSERT_EQ(::stat(storageDirectory().c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0700u);
+}
+
+TEST_F(StoreTest, ValuesLongerThan1024UnitsLieInValueFilesNamedByTheKeysDigest) {
+  struct Case {
+    std::string value;
+    bool inValueFile;
+  };
+  const std::vector<Case> cases = {
+      {std::string(1024, 'a'), false},          {std::string(1025, 'a'), true},
+      {repeat("\xF0\x9F\x98\x80", 512), false}, // 1024 units in 2048 bytes
+      {repeat("\xF0\x9F\x98\x80", 600), true},  // 600 characters, 1200 units
+      {repeat("\xC3\xA9", 1024), false},        // 1024 units in 2048 bytes
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    std::string key = "key" + std::to_string(i);
+    ASSERT_EQ(set(ScriptValue::array({ScriptValue::array({key, cases[i].value})})),
+              ScriptValue::parse("[null]"));
+    ScriptValue member = manifestOnDisk()[key];
+    EXPECT_EQ(member.is_null(), cases[i].inValueFile) << i;
+    EXPECT_EQ(valuePath(key), storageDirectory() + "/" + ui::md5HexDigest(key));
+    EXPECT_EQ(exists(valuePath(key)), cases[i].inValueFile) << i;
+    if (cases[i].inValueFile) {
+      EXPECT_EQ(readFile(valuePath(key)), cases[i].value);
+    }
+    EXPECT_EQ(valueOf(key), cases[i].value) << i;
+  }
+  // A new store object reads the same values back from the files.
+  store = std::make_shared<KeyValueStorage>();
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(valueOf("key" + std::to_string(i)), cases[i].value) << i;
+  }
+}
+
+TEST_F(StoreTest, RewritingAKeyMovesItsValueBetweenManifestAndFile) {
+  std::string longValue(2000, 'x');
+  set(ScriptValue::array({ScriptValue::array({"k", longValue})}));
+  int before = writes();
+
+  // Another long value replaces the file alone: the manifest is unchanged.
+  std::string otherLong(3000, 'y');
+  EXPECT_EQ(set(ScriptValue::array({ScriptValue::array({"k", otherLong})})),
+            ScriptValue::parse("[null]"));
+  EXPECT_EQ(writes(), before + 1);
+  EXPECT_EQ(readFile(valuePath("k")), otherLong);
+  EXPECT_EQ(valueOf("k"), otherLong);
+
+  // A short value deletes the file and becomes the member.
+  set(ScriptValue::array({ScriptValue::array({"k", "short"})}));
+  EXPECT_FALSE(exists(valuePath("k")));
+  EXPECT_EQ(manifestOnDisk()["k"], "short");
+  EXPECT_EQ(valueOf("k"), "short");
+
+  // The same short text again still saves the manifest.
+  before = writes();
+  set(ScriptValue::array({ScriptValue::array({"k", "short"})}));
+  EXPECT_EQ(writes(), before + 1);
+}
+
+TEST_F(StoreTest, BadKeysAndEntriesAreRefusedWithLoggedErrorsAndChangeNothing) {
+  set(ScriptValue::parse(R"([["kept", "1"]])"));
+  struct Case {
+    ScriptValue entry;
+    ScriptValue error;
+  };
+  const std::vector<Case> cases = {
+      {ScriptValue::parse(R"(["", "v"])"),
+       error("Invalid key - must be at least one character.  Key: ", "")},
+      {ScriptValue::parse(R"([5, "v"])"), error("Invalid key - must be a string.  Key: 5", 5)},
+      {ScriptValue::parse(R"([null, "v"])"),
+       error("Invalid key - must be a string.  Key: null", nullptr)},
+      {ScriptValue::parse(R"(["kept"])"),
+       {{"message",
+         R"(Entries must be arrays of the form [key: string, value: string], got: ["kept"])"}}},
+      {ScriptValue::parse(R"(["kept", "2", "3"])"),
+       {{"message",
+         R"(Entries must be arrays of the form [key: string, value: string], got: ["kept","2","3"])"}}},
+      {ScriptValue::parse(R"(["kept", 2])"),
+       {{"message",
+         R"(Entries must be arrays of the form [key: string, value: string], got: ["kept",2])"}}},
+      {ScriptValue::parse(R"("kept")"),
+       {{"message",
+         R"(Entries must be arrays of the form [key: string, value: string], got: kept)"}}},
+  };
+  for (const Case& c : cases) {
+    std::size_t logged = logEntries().size();
+    EXPECT_EQ(set(ScriptValue::array({c.entry})),
+              ScriptValue::array({ScriptValue::array({c.error})}))
+        << c.entry.dump();
+    auto entries = logEntries();
+    ASSERT_EQ(entries.size(), logged + 1);
+    EXPECT_EQ(entries.back().level, ui::LogError);
+    EXPECT_EQ(entries.back().message, c.error["message"]);
+  }
+  EXPECT_EQ(list(), ScriptValue::parse(R"([null, ["kept"]])"));
+  EXPECT_EQ(valueOf("kept"), "1");
+}
+
+TEST_F(StoreTest, AManifestThatIsNotAJSONObjectIsLoggedAndReplacedAtTheNextSave) {
+  for (const std::string& content :
+       {std::string("{not json"), std::string("[1, 2]"), std::string()}) {
+    SCOPED_TRACE(content);
+    ASSERT_EQ(clear(), ScriptValue::parse("[null]"));
+    store = std::make_shared<KeyValueStorage>();
+    platform::FileSystem::local()->createDirectory(storageDirectory());
+    writeFile(manifestPath(), content);
+
+    EXPECT_EQ(list(), ScriptValue::parse(R"([null, []])"));
+    auto entries = logEntries();
+    EXPECT_EQ(entries.back().level, ui::LogError);
+    EXPECT_TRUE(
+        entries.back().message.starts_with("Failed to parse manifest - creating a new one.\n\n"));
+    EXPECT_EQ(entries.back().message.ends_with("(null)"), content == "[1, 2]");
+    EXPECT_EQ(readFile(manifestPath()), content);
+
+    set(ScriptValue::parse(R"([["k", "v"]])"));
+    EXPECT_EQ(manifestOnDisk(), ScriptValue::parse(R"({"k": "v"})"));
+  }
+}
+
+TEST_F(StoreTest, AnUnreadableManifestFailsEverySetUpAndStaysUntouched) {
+  struct Case {
+    std::string content;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {std::string("\xFF\xFE{\0}\0", 6), "Incorrect encoding of storage file: 10"},
+      {std::string("\x00\x00\xFE\xFF\x00\x00\x00{\x00\x00\x00}", 12),
+       "Incorrect encoding of storage file: 2348810496"},
+      {"{\"k\": \"\xC3\x28\"}",
+       "Failed to read storage file. Error Domain=PlatformFileErrorDomain Code=264"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    platform::FileSystem::local()->createDirectory(storageDirectory());
+    writeFile(manifestPath(), c.content);
+    store = std::make_shared<KeyValueStorage>();
+
+    ScriptValue answer = list();
+    ASSERT_TRUE(answer[0].is_object()) << answer.dump();
+    EXPECT_TRUE(answer[1].is_null());
+    EXPECT_TRUE(answer[0]["message"].get<std::string>().starts_with(c.message)) << answer.dump();
+    EXPECT_EQ(answer[0]["key"], "manifest.json");
+    EXPECT_TRUE(logEntries().back().message.starts_with(
+        "Could not open the existing manifest, perhaps data protection is enabled?\n\n"));
+    EXPECT_EQ(set(ScriptValue::parse(R"([["k", "v"]])")),
+              ScriptValue::array({ScriptValue::array({answer[0]})}));
+    EXPECT_FALSE(store->isReady());
+    EXPECT_EQ(readFile(manifestPath()), c.content);
+  }
+}
+
+TEST_F(StoreTest, EachOperationAnswersASetUpFailureInItsOwnShapeAndLaterWorks) {
+  files->fail(platform::FileOperation::CreateDirectory, diskFull());
+  ScriptValue record = {{"message", "Failed to create storage directory. " + diskFull().text()}};
+  ScriptValue wrapped = ScriptValue::array({record});
+  EXPECT_EQ(get(ScriptValue::parse(R"(["k"])")), ScriptValue::array({wrapped, nullptr}));
+  EXPECT_EQ(set(ScriptValue::parse(R"([["k", "v"]])")), ScriptValue::array({wrapped}));
+  EXPECT_EQ(merge(ScriptValue::parse(R"([["k", "v"]])")), ScriptValue::array({wrapped}));
+  EXPECT_EQ(remove(ScriptValue::parse(R"(["k"])")), ScriptValue::array({wrapped}));
+  EXPECT_EQ(list(), ScriptValue::array({record, nullptr}));
+  EXPECT_EQ(clear(), ScriptValue::parse("[null]"));
+  EXPECT_FALSE(exists(storageDirectory()));
+
+  files->heal();
+  EXPECT_EQ(set(ScriptValue::parse(R"([["k", "v"]])")), ScriptValue::parse("[null]"));
+  EXPECT_EQ(valueOf("k"), "v");
+}
+
+TEST_F(StoreTest, AMissingValueFileReadsAsAbsentAndLeavesTheManifestAtTheNextSave) {
+  set(ScriptValue::array(
+      {ScriptValue::array({"long", std::string(2000, 'x')}), ScriptValue::array({"a", "1"})}));
+  store = std::make_shared<KeyValueStorage>(); // nothing cached for this object's reads
+  SharedStoreState::valueCache().removeAllObjects();
+  ::unlink(valuePath("long").c_str());
+
+  EXPECT_EQ(get(ScriptValue::parse(R"(["long"])")),
+            ScriptValue::parse(R"([null, [["long", null]]])"));
+  EXPECT_TRUE(manifestOnDisk().contains("long"));
+  set(ScriptValue::parse(R"([["b", "2"]])"));
+  EXPECT_EQ(manifestOnDisk(), ScriptValue::parse(R"({"a": "1", "b": "2"})"));
+}
+
+TEST_F(StoreTest, AnUnreadableValueFileGivesAnErrorAndIsTriedAgainLater) {
+  set(ScriptValue::array({ScriptValue::array({"long", std::string(2000, 'x')})}));
+  SharedStoreState::valueCache().removeAllObjects();
+  platform::PlatformError denied{platform::FileErrorDomain, platform::FileReadNoPermission,
+                                 "Permission denied"};
+  files->fail(platform::FileOperation::ReadText, denied, ui::md5HexDigest("long"), 1);
+
+  EXPECT_EQ(
+      get(ScriptValue::parse(R"(["long"])")),
+      ScriptValue::array(
+          {ScriptValue::array({error("Failed to read storage file. " + denied.text(), "long")}),
+           ScriptValue::parse(R"([["long", null]])")}));
+  EXPECT_EQ(valueOf("long"), std::string(2000, 'x'));
+
+  writeFile(valuePath("long"), "\xFE\xFF");
+  SharedStoreState::valueCache().removeAllObjects();
+  EXPECT_EQ(get(ScriptValue::parse(R"(["long"])"))[0],
+            ScriptValue::array({error("Incorrect encoding of storage file: 10", "long")}));
+  EXPECT_TRUE(manifestOnDisk()["long"].is_null());
+}
+
+TEST_F(StoreTest, AMemoryWarningEmptiesTheValueCache) {
+  set(ScriptValue::array({ScriptValue::array({"long", std::string(2000, 'x')})}));
+  int before = reads();
+  EXPECT_EQ(valueOf("long"), std::string(2000, 'x'));
+  EXPECT_EQ(reads(), before); // served from the cache
+
+  platform::NotificationCenter::defaultCenter().post(
+      {platform::ApplicationDidReceiveMemoryWarningNotification, platform::Dictionary::object()});
+  EXPECT_EQ(valueOf("long"), std::string(2000, 'x'));
+  EXPECT_EQ(reads(), before + 1);
+}
+
+TEST_F(StoreTest, TheStorageFolderIsExcludedFromBackupUnlessTheInfoSaysOtherwise) {
+  list();
+  EXPECT_EQ(files->isExcludedFromBackup(storageDirectory()), true);
+}
+
+class IncludedInBackupTest : public StoreTest {
+protected:
+  IncludedInBackupTest() : StoreTest(withBackups()) {}
+  static platform::Dictionary withBackups() {
+    platform::Dictionary info = platform::TemporaryDevice::defaultInfo();
+    info["HSTStorageExcludeFromBackup"] = false;
+    return info;
+  }
+};
+
+TEST_F(IncludedInBackupTest, FalseMarksTheFolderAsIncluded) {
+  list();
+  EXPECT_EQ(files->isExcludedFromBackup(storageDirectory()), false);
+}
+
+TEST_F(StoreTest, AFailedBackupSettingIsWrittenToTheSystemLogAndTheSetUpGoesOn) {
+  std::vector<std::string> lines;
+  auto previous =
+      platform::SystemLog::setSink([&](const std::string& line) { lines.push_back(line); });
+  files->fail(platform::FileOperation::SetExcludedFromBackup, diskFull());
+  EXPECT_EQ(list(), ScriptValue::parse(R"([null, []])"));
+  platform::SystemLog::setSink(previous);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("backup"), std::string::npos);
+}
+
+} // namespace

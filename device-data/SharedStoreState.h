@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/MemoryCache.h"
+#include "platform/SerialQueue.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+// What every store object of the process shares. Each part is made on first
+// use and lives until the process ends.
+class SharedStoreState {
+public:
+  // Long values by key; the cost of an entry is the value's length in UTF-16
+  // code units.
+  using ValueCache = platform::MemoryCache<std::shared_ptr<const std::string>>;
+  static constexpr std::size_t ValueCacheCostLimit = 2'097'152;
+
+  // Emptied whenever the device warns of low memory.
+  static ValueCache& valueCache();
+  // The one queue on which every store operation runs.
+  static const std::shared_ptr<platform::SerialQueue>& storeQueue();
+
+  // The set-up has made the storage directory since the process started or
+  // since the directory was last deleted. Invalidation may reset it off the
+  // store queue, hence atomic.
+  static std::atomic<bool> storageDirectoryCreated;
+};

@@ -1,0 +1,56 @@
+#include "StoragePaths.h"
+
+#include "platform/Bundle.h"
+#include "platform/FileSystem.h"
+#include "platform/Path.h"
+#include "platform/StandardFolders.h"
+#include "ui-runtime/Digest.h"
+
+namespace {
+
+std::string userFolder(platform::SearchPathDirectory directory) {
+  auto folders = platform::SearchPathForDirectoriesInDomains(
+      directory, platform::SearchPathDomainMask::User, true);
+  return folders.empty() ? std::string() : folders.front();
+}
+
+std::string bundleIdentifier() {
+  auto bundle = platform::Bundle::mainBundle();
+  return bundle ? bundle->bundleIdentifier().value_or("") : "";
+}
+
+} // namespace
+
+std::string StoragePaths::storageFolderPath(const std::string& folderName) {
+  std::string base = platform::appendingPathComponent(
+      userFolder(platform::SearchPathDirectory::ApplicationSupport), bundleIdentifier());
+  return platform::appendingPathComponent(base, folderName);
+}
+
+std::string StoragePaths::documentsFolderPath(const std::string& folderName) {
+  return platform::appendingPathComponent(userFolder(platform::SearchPathDirectory::Documents),
+                                          folderName);
+}
+
+const std::string& StoragePaths::storageDirectory() {
+  static const std::string path = storageFolderPath(StorageFolderName);
+  return path;
+}
+
+const std::string& StoragePaths::manifestRelativePath() {
+  static const std::string path =
+      platform::appendingPathComponent(StorageFolderName, ManifestFileName);
+  return path;
+}
+
+std::string StoragePaths::manifestFilePath() {
+  return storageFolderPath(manifestRelativePath());
+}
+
+std::string StoragePaths::valueFilePath(const std::string& key) {
+  return platform::appendingPathComponent(storageDirectory(), ui::md5HexDigest(key));
+}
+
+std::optional<platform::PlatformError> StoragePaths::makeStorageDirectory(const std::string& path) {
+  return platform::FileSystem::current()->createDirectory(path);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/PlatformError.h"
+
+#include <optional>
+#include <string>
+
+// Where the key-value store lies on the device:
+//   <Application Support>/<bundle identifier>/HSTLocalStorage_V1/manifest.json
+//   <Application Support>/<bundle identifier>/HSTLocalStorage_V1/<MD5 of the key>
+class StoragePaths {
+public:
+  static constexpr const char* StorageFolderName = "HSTLocalStorage_V1";
+  static constexpr const char* ManifestFileName = "manifest.json";
+
+  // Application Support / bundle identifier / `folderName`; an empty name
+  // gives the storage directory's parent folder.
+  static std::string storageFolderPath(const std::string& folderName);
+  // Documents / `folderName`, where earlier versions kept their folders.
+  static std::string documentsFolderPath(const std::string& folderName);
+  // The storage directory, formed once per process.
+  static const std::string& storageDirectory();
+  // The manifest file below the storage directory's parent, formed once.
+  static const std::string& manifestRelativePath();
+  // The manifest file's full path, formed afresh at each call.
+  static std::string manifestFilePath();
+  // The file that holds a long value of `key`.
+  static std::string valueFilePath(const std::string& key);
+
+  // Creates the folder and every missing parent; one that exists is no error.
+  static std::optional<platform::PlatformError> makeStorageDirectory(const std::string& path);
+};

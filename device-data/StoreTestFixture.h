@@ -1,0 +1,123 @@
+#pragma once
+
+#include "KeyValueStorage.h"
+#include "SharedStoreState.h"
+#include "StoragePaths.h"
+
+#include "platform/FaultInjectingFileSystem.h"
+#include "platform/TemporaryDevice.h"
+#include "ui-runtime/NativeLog.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+// A fresh device with a store object, a file system with faults on demand and
+// a record of the native log. The storage paths are formed once per process,
+// so each test needs a process of its own, as ctest runs them.
+class StoreTest : public ::testing::Test {
+protected:
+  using ScriptValue = ui::ScriptValue;
+
+  explicit StoreTest(platform::Dictionary info = platform::TemporaryDevice::defaultInfo())
+      : device(std::move(info)) {
+    platform::FileSystem::install(files);
+    previousSink = ui::setLogSink([this](const ui::LogEntry& entry) {
+      std::lock_guard lock(logMutex);
+      logs.push_back(entry);
+    });
+  }
+  ~StoreTest() override {
+    SharedStoreState::storeQueue()->sync([] {});
+    ui::setLogSink(previousSink);
+    platform::FileSystem::install(nullptr);
+  }
+
+  // Runs an operation on the store queue and gives its one answer.
+  ScriptValue run(const std::function<void(KeyValueStorage&, const ui::Respond&)>& operation,
+                  KeyValueStorage* target = nullptr) {
+    std::vector<ScriptValue> answers;
+    KeyValueStorage& storage = target ? *target : *store;
+    SharedStoreState::storeQueue()->sync([&] {
+      operation(storage, [&](ScriptValue answer) { answers.push_back(std::move(answer)); });
+    });
+    EXPECT_EQ(answers.size(), 1u);
+    return answers.empty() ? ScriptValue() : answers.front();
+  }
+  ScriptValue get(const ScriptValue& keys) {
+    return run([&](KeyValueStorage& s, const ui::Respond& r) { s.getSeveral(keys, r); });
+  }
+  ScriptValue set(const ScriptValue& entries) {
+    return run([&](KeyValueStorage& s, const ui::Respond& r) { s.setSeveral(entries, r); });
+  }
+  ScriptValue merge(const ScriptValue& entries) {
+    return run([&](KeyValueStorage& s, const ui::Respond& r) { s.mergeSeveral(entries, r); });
+  }
+  ScriptValue remove(const ScriptValue& keys) {
+    return run([&](KeyValueStorage& s, const ui::Respond& r) { s.removeSeveral(keys, r); });
+  }
+  ScriptValue clear() {
+    return run([](KeyValueStorage& s, const ui::Respond& r) { s.clearStore(r); });
+  }
+  ScriptValue list() {
+    return run([](KeyValueStorage& s, const ui::Respond& r) { s.listKeys(r); });
+  }
+  // The stored value of one key, or null.
+  ScriptValue valueOf(const std::string& key) {
+    ScriptValue answer = get(ScriptValue::array({key}));
+    EXPECT_TRUE(answer[0].is_null()) << answer.dump();
+    return answer[1][0][1];
+  }
+
+  static std::string storageDirectory() { return StoragePaths::storageDirectory(); }
+  static std::string manifestPath() { return storageDirectory() + "/manifest.json"; }
+  static std::string valuePath(const std::string& key) { return StoragePaths::valueFilePath(key); }
+  static bool exists(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0;
+  }
+  static std::string readFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream content;
+    content << file.rdbuf();
+    return content.str();
+  }
+  static void writeFile(const std::string& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+  }
+  // The manifest file as JSON; a test fails when it is not a JSON object.
+  static ScriptValue manifestOnDisk() {
+    ScriptValue manifest = ScriptValue::parse(readFile(manifestPath()), nullptr, false);
+    EXPECT_TRUE(manifest.is_object()) << readFile(manifestPath());
+    return manifest;
+  }
+  int writes() { return files->calls(platform::FileOperation::WriteTextAtomically); }
+  int reads() { return files->calls(platform::FileOperation::ReadText); }
+  std::vector<ui::LogEntry> logEntries() {
+    std::lock_guard lock(logMutex);
+    return logs;
+  }
+  static ScriptValue error(const std::string& message, const ScriptValue& key) {
+    return {{"message", message}, {"key", key}};
+  }
+
+  platform::TemporaryDevice device;
+  std::shared_ptr<platform::FaultInjectingFileSystem> files =
+      std::make_shared<platform::FaultInjectingFileSystem>();
+  std::shared_ptr<KeyValueStorage> store = std::make_shared<KeyValueStorage>();
+
+private:
+  ui::LogSink previousSink;
+  std::mutex logMutex;
+  std::vector<ui::LogEntry> logs;
+};
+
+inline platform::PlatformError diskFull() {
+  return {platform::FileErrorDomain, platform::FileWriteOutOfSpace, "No space left on device"};
+}

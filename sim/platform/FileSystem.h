@@ -1,0 +1,64 @@
+#pragma once
+
+#include "PlatformError.h"
+#include "Text.h"
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+struct ItemAttributes {
+  bool isDirectory = false;
+  std::chrono::system_clock::time_point modificationDate;
+};
+
+// The one way to the file system. Product code reaches files only through
+// `FileSystem::current()`, so that tests can put an implementation in its
+// place that makes any single operation fail.
+//
+// Operations answer none on success and the platform error on failure; a path
+// that does not exist fails with code FileNoSuchFile (4).
+class FileSystem {
+public:
+  virtual ~FileSystem() = default;
+
+  // The file system in use: the device's own unless a test installed another.
+  static std::shared_ptr<FileSystem> current();
+  // Installs `fileSystem` (none restores the device's own); returns the
+  // previous one.
+  static std::shared_ptr<FileSystem> install(std::shared_ptr<FileSystem> fileSystem);
+  static std::shared_ptr<FileSystem> local();
+
+  // Whether something exists at `path`, and whether it is a folder.
+  virtual bool fileExists(const std::string& path, bool* isDirectory = nullptr) = 0;
+  virtual std::optional<ItemAttributes> attributesOfItem(const std::string& path,
+                                                         PlatformError& error) = 0;
+  // Creates the folder and every missing parent, private to the user; a
+  // folder that exists already is no error.
+  virtual std::optional<PlatformError> createDirectory(const std::string& path) = 0;
+  // Copies a file or a folder with everything in it; nothing may exist at
+  // `destination` yet.
+  virtual std::optional<PlatformError> copyItem(const std::string& source,
+                                                const std::string& destination) = 0;
+  // Removes a file or a folder with everything in it.
+  virtual std::optional<PlatformError> removeItem(const std::string& path) = 0;
+  // Reads a whole file as text, detecting its encoding (see `decodeText`). A
+  // file whose bytes do not decode fails with FileReadUnknownStringEncoding.
+  virtual std::optional<DecodedText> readText(const std::string& path, PlatformError& error) = 0;
+  // Replaces the file at `path` with `utf8` in one step: a crash at any
+  // instant leaves the old content or the new one. The file is private to
+  // the user.
+  virtual std::optional<PlatformError> writeTextAtomically(const std::string& path,
+                                                           std::string_view utf8) = 0;
+  // The resource value that keeps an item out of backups.
+  virtual std::optional<PlatformError> setExcludedFromBackup(const std::string& path,
+                                                             bool excluded) = 0;
+  // The value last set for `path`, or none when none was set.
+  virtual std::optional<bool> isExcludedFromBackup(const std::string& path) = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,247 @@
+#include "LocalFileSystem.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+constexpr mode_t PrivateFolderMode = 0700;
+
+std::string parentFolder(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) {
+    return ".";
+  }
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string lastComponent(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Closes the descriptor on every way out.
+class FileDescriptor {
+public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) {
+      ::close(fd_);
+    }
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+  // Closes now, reporting the error that a delayed write may surface here.
+  int close() {
+    int result = ::close(fd_);
+    fd_ = -1;
+    return result;
+  }
+
+private:
+  int fd_;
+};
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+std::optional<std::string> readAll(int fd) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) {
+    return std::nullopt;
+  }
+  if (S_ISDIR(status.st_mode)) {
+    errno = EISDIR;
+    return std::nullopt;
+  }
+  std::string bytes;
+  bytes.resize(static_cast<std::size_t>(status.st_size));
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == bytes.size()) {
+      // The file may have grown since it was measured.
+      bytes.resize(bytes.size() + 4096);
+    }
+    ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+    if (got < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return std::nullopt;
+    }
+    if (got == 0) {
+      break;
+    }
+    filled += static_cast<std::size_t>(got);
+  }
+  bytes.resize(filled);
+  return bytes;
+}
+
+// Makes the rename of an entry of `folder` durable.
+bool syncFolder(const std::string& folder) {
+  FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return fd.get() >= 0 && ::fsync(fd.get()) == 0;
+}
+
+} // namespace
+
+bool LocalFileSystem::fileExists(const std::string& path, bool* isDirectory) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) {
+    return false;
+  }
+  if (isDirectory != nullptr) {
+    *isDirectory = S_ISDIR(status.st_mode);
+  }
+  return true;
+}
+
+std::optional<ItemAttributes> LocalFileSystem::attributesOfItem(const std::string& path,
+                                                                PlatformError& error) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) {
+    error = fileError(errno, FileAccess::Read, path);
+    return std::nullopt;
+  }
+  auto sinceEpoch = std::chrono::seconds(status.st_mtim.tv_sec) +
+                    std::chrono::nanoseconds(status.st_mtim.tv_nsec);
+  return ItemAttributes{
+      S_ISDIR(status.st_mode),
+      std::chrono::system_clock::time_point(
+          std::chrono::duration_cast<std::chrono::system_clock::duration>(sinceEpoch))};
+}
+
+std::optional<PlatformError> LocalFileSystem::createDirectory(const std::string& path) {
+  std::size_t next = path.empty() || path[0] != '/' ? 0 : 1;
+  for (;;) {
+    std::size_t slash = path.find('/', next);
+    std::string prefix = path.substr(0, slash);
+    if (!prefix.empty() && ::mkdir(prefix.c_str(), PrivateFolderMode) != 0 && errno != EEXIST) {
+      return fileError(errno, FileAccess::Write, prefix);
+    }
+    if (slash == std::string::npos) {
+      break;
+    }
+    next = slash + 1;
+  }
+  bool isDirectory = false;
+  if (!fileExists(path, &isDirectory) || !isDirectory) {
+    return fileError(EEXIST, FileAccess::Write, path);
+  }
+  return std::nullopt;
+}
+
+std::optional<PlatformError> LocalFileSystem::copyItem(const std::string& source,
+                                                       const std::string& destination) {
+  struct stat status {};
+  if (::lstat(source.c_str(), &status) != 0) {
+    return fileError(errno, FileAccess::Read, source);
+  }
+  if (::lstat(destination.c_str(), &status) == 0) {
+    return fileError(EEXIST, FileAccess::Write, destination);
+  }
+  std::error_code failure;
+  std::filesystem::copy(source, destination,
+                        std::filesystem::copy_options::recursive |
+                            std::filesystem::copy_options::copy_symlinks,
+                        failure);
+  if (failure) {
+    return fileError(failure.value(), FileAccess::Write, destination);
+  }
+  return std::nullopt;
+}
+
+std::optional<PlatformError> LocalFileSystem::removeItem(const std::string& path) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) {
+    return fileError(errno, FileAccess::Write, path);
+  }
+  std::error_code failure;
+  std::filesystem::remove_all(path, failure);
+  if (failure) {
+    return fileError(failure.value(), FileAccess::Write, path);
+  }
+  std::lock_guard lock(backupMutex_);
+  std::string below = path + "/";
+  for (auto entry = excludedFromBackup_.lower_bound(path);
+       entry != excludedFromBackup_.end() &&
+       (entry->first == path || entry->first.starts_with(below));) {
+    entry = excludedFromBackup_.erase(entry);
+  }
+  return std::nullopt;
+}
+
+std::optional<DecodedText> LocalFileSystem::readText(const std::string& path,
+                                                     PlatformError& error) {
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  std::optional<std::string> bytes = fd.get() >= 0 ? readAll(fd.get()) : std::nullopt;
+  if (!bytes) {
+    error = fileError(errno, FileAccess::Read, path);
+    return std::nullopt;
+  }
+  std::optional<DecodedText> text = decodeText(std::move(*bytes));
+  if (!text) {
+    error = {FileErrorDomain, FileReadUnknownStringEncoding,
+             "The text encoding of \"" + path + "\" cannot be determined"};
+  }
+  return text;
+}
+
+std::optional<PlatformError> LocalFileSystem::writeTextAtomically(const std::string& path,
+                                                                  std::string_view utf8) {
+  std::string folder = parentFolder(path);
+  std::string temporary = folder + "/." + lastComponent(path) + ".XXXXXX";
+  // mkstemp makes the file with permissions 0600.
+  FileDescriptor fd(::mkstemp(temporary.data()));
+  if (fd.get() < 0) {
+    return fileError(errno, FileAccess::Write, path);
+  }
+  // The data must be on the device before the rename makes it the file;
+  // otherwise a power cut could leave an empty file in place of the old one.
+  if (!writeAll(fd.get(), utf8) || ::fdatasync(fd.get()) != 0 || fd.close() != 0 ||
+      ::rename(temporary.c_str(), path.c_str()) != 0) {
+    int failure = errno;
+    ::unlink(temporary.c_str());
+    return fileError(failure, FileAccess::Write, path);
+  }
+  if (!syncFolder(folder)) {
+    return fileError(errno, FileAccess::Write, folder);
+  }
+  return std::nullopt;
+}
+
+std::optional<PlatformError> LocalFileSystem::setExcludedFromBackup(const std::string& path,
+                                                                    bool excluded) {
+  if (!fileExists(path)) {
+    return fileError(ENOENT, FileAccess::Write, path);
+  }
+  std::lock_guard lock(backupMutex_);
+  excludedFromBackup_[path] = excluded;
+  return std::nullopt;
+}
+
+std::optional<bool> LocalFileSystem::isExcludedFromBackup(const std::string& path) {
+  std::lock_guard lock(backupMutex_);
+  auto found = excludedFromBackup_.find(path);
+  return found == excludedFromBackup_.end() ? std::nullopt : std::optional<bool>(found->second);
+}
+
+} // namespace platform

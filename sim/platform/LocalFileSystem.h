@@ -1,0 +1,34 @@
+#pragma once
+
+#include "FileSystem.h"
+
+#include <map>
+#include <mutex>
+
+namespace platform {
+
+// The device's own file system. Files are written with permissions 0600 and
+// folders made with 0700. This machine has no backups, so the backup
+// resource value is only remembered, per path, until the item is removed.
+class LocalFileSystem : public FileSystem {
+public:
+  bool fileExists(const std::string& path, bool* isDirectory = nullptr) override;
+  std::optional<ItemAttributes> attributesOfItem(const std::string& path,
+                                                 PlatformError& error) override;
+  std::optional<PlatformError> createDirectory(const std::string& path) override;
+  std::optional<PlatformError> copyItem(const std::string& source,
+                                        const std::string& destination) override;
+  std::optional<PlatformError> removeItem(const std::string& path) override;
+  std::optional<DecodedText> readText(const std::string& path, PlatformError& error) override;
+  std::optional<PlatformError> writeTextAtomically(const std::string& path,
+                                                   std::string_view utf8) override;
+  std::optional<PlatformError> setExcludedFromBackup(const std::string& path,
+                                                     bool excluded) override;
+  std::optional<bool> isExcludedFromBackup(const std::string& path) override;
+
+private:
+  std::mutex backupMutex_;
+  std::map<std::string, bool> excludedFromBackup_;
+};
+
+} // namespace platform

@@ -1,0 +1,139 @@
+#include "Text.h"
+
+#include <simdjson.h>
+
+#include <cstdint>
+
+namespace platform {
+
+std::size_t utf16Length(std::string_view utf8) {
+  // Every byte that starts a character is one unit; four-byte characters lie
+  // outside the basic plane and take a surrogate pair.
+  std::size_t units = 0;
+  for (unsigned char byte : utf8) {
+    units +=
+        static_cast<std::size_t>((byte & 0xC0) != 0x80) + static_cast<std::size_t>(byte >= 0xF0);
+  }
+  return units;
+}
+
+bool isValidUTF8(std::string_view bytes) {
+  return simdjson::validate_utf8(bytes.data(), bytes.size());
+}
+
+namespace {
+
+enum class ByteOrder { Little, Big };
+
+void appendUTF8(std::string& out, char32_t point) {
+  if (point < 0x80) {
+    out.push_back(static_cast<char>(point));
+  } else if (point < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (point >> 6)));
+    out.push_back(static_cast<char>(0x80 | (point & 0x3F)));
+  } else if (point < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (point >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((point >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (point & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (point >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((point >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((point >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (point & 0x3F)));
+  }
+}
+
+std::uint32_t readUnit(std::string_view bytes, std::size_t at, std::size_t width, ByteOrder order) {
+  std::uint32_t unit = 0;
+  for (std::size_t i = 0; i < width; ++i) {
+    std::size_t index = order == ByteOrder::Big ? at + i : at + width - 1 - i;
+    unit = (unit << 8) | static_cast<unsigned char>(bytes[index]);
+  }
+  return unit;
+}
+
+bool isSurrogate(std::uint32_t unit) {
+  return unit >= 0xD800 && unit <= 0xDFFF;
+}
+
+std::optional<std::string> decodeUTF16(std::string_view bytes, ByteOrder order) {
+  if (bytes.size() % 2 != 0) {
+    return std::nullopt;
+  }
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t at = 0; at < bytes.size(); at += 2) {
+    std::uint32_t unit = readUnit(bytes, at, 2, order);
+    if (!isSurrogate(unit)) {
+      appendUTF8(out, unit);
+      continue;
+    }
+    if (unit >= 0xDC00 || at + 2 >= bytes.size()) {
+      return std::nullopt;
+    }
+    std::uint32_t low = readUnit(bytes, at + 2, 2, order);
+    if (low < 0xDC00 || low > 0xDFFF) {
+      return std::nullopt;
+    }
+    appendUTF8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+    at += 2;
+  }
+  return out;
+}
+
+std::optional<std::string> decodeUTF32(std::string_view bytes, ByteOrder order) {
+  if (bytes.size() % 4 != 0) {
+    return std::nullopt;
+  }
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t at = 0; at < bytes.size(); at += 4) {
+    std::uint32_t point = readUnit(bytes, at, 4, order);
+    if (point > 0x10FFFF || isSurrogate(point)) {
+      return std::nullopt;
+    }
+    appendUTF8(out, point);
+  }
+  return out;
+}
+
+bool startsWith(std::string_view bytes, std::string_view mark) {
+  return bytes.substr(0, mark.size()) == mark;
+}
+
+std::optional<DecodedText> decoded(std::optional<std::string> text, StringEncoding encoding) {
+  if (!text) {
+    return std::nullopt;
+  }
+  return DecodedText{std::move(*text), encoding};
+}
+
+} // namespace
+
+std::optional<DecodedText> decodeText(std::string bytes) {
+  using namespace std::string_view_literals;
+  std::string_view view = bytes;
+  // The four-byte marks first: the UTF-32 little-endian mark begins with the
+  // UTF-16 one.
+  if (startsWith(view, "\xFF\xFE\0\0"sv)) {
+    return decoded(decodeUTF32(view.substr(4), ByteOrder::Little), StringEncoding::UTF32);
+  }
+  if (startsWith(view, "\0\0\xFE\xFF"sv)) {
+    return decoded(decodeUTF32(view.substr(4), ByteOrder::Big), StringEncoding::UTF32);
+  }
+  if (startsWith(view, "\xFF\xFE"sv)) {
+    return decoded(decodeUTF16(view.substr(2), ByteOrder::Little), StringEncoding::UTF16);
+  }
+  if (startsWith(view, "\xFE\xFF"sv)) {
+    return decoded(decodeUTF16(view.substr(2), ByteOrder::Big), StringEncoding::UTF16);
+  }
+  if (startsWith(view, "\xEF\xBB\xBF"sv)) {
+    bytes.erase(0, 3);
+  }
+  if (!isValidUTF8(bytes)) {
+    return std::nullopt;
+  }
+  return DecodedText{std::move(bytes), StringEncoding::UTF8};
+}
+
+} // namespace platform

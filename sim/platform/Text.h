@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Texts are UTF-8 in memory; the platform measures them in UTF-16 code units.
+std::size_t utf16Length(std::string_view utf8);
+
+bool isValidUTF8(std::string_view bytes);
+
+// The platform's numbers for the text encodings that file reading detects.
+enum class StringEncoding : unsigned long {
+  UTF8 = 4,
+  UTF16 = 10,
+  UTF32 = 0x8c000100,
+};
+
+struct DecodedText {
+  std::string text;
+  StringEncoding encoding;
+};
+
+// Decodes file content: a byte-order mark selects UTF-8, UTF-16 or UTF-32
+// (either byte order) and is dropped; without one the bytes must be UTF-8.
+// None when the bytes do not decode.
+std::optional<DecodedText> decodeText(std::string bytes);
+
+} // namespace platform

@@ -1,0 +1,37 @@
+#include "ErrorRecord.h"
+
+#include "NativeLog.h"
+
+namespace ui {
+
+ErrorDetail::ErrorDetail(const ScriptValue& value)
+    : text_(value.is_string() ? value.get<std::string>()
+                              : value.dump(-1, ' ', false, ScriptValue::error_handler_t::replace)) {
+}
+
+ErrorRecord makeErrorRecord(std::string_view message, const ErrorDetail& detail,
+                            const ScriptValue& extraFields) {
+  std::string text(message);
+  if (!detail.text().empty()) {
+    if (!text.empty() && text.back() != ' ') {
+      text.push_back(' ');
+    }
+    text += detail.text();
+  }
+  ErrorRecord record = extraFields.is_object() ? extraFields : ScriptValue::object();
+  record["message"] = std::move(text);
+  return record;
+}
+
+ErrorRecord makeLoggedErrorRecord(std::string_view message, const ErrorDetail& detail,
+                                  const ScriptValue& extraFields) {
+  ErrorRecord record = makeErrorRecord(message, detail, extraFields);
+  nativeLog(LogError, __FILE__, __LINE__, "%@", {record["message"].get<std::string>()});
+  return record;
+}
+
+ErrorRecord errorRecordFromPlatformError(const platform::PlatformError& error) {
+  return makeErrorRecord(error.localizedDescription, error);
+}
+
+} // namespace ui
