@@ -1,1 +1,111 @@
+#include "FileSystem.h"
+
+#include "TemporaryDevice.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace {
+
+using platform::FileSystem;
+
+class FileSystemTest : public ::testing::Test {
+protected:
+  platform::TemporaryDevice device;
+  std::shared_ptr<FileSystem> files = FileSystem::local();
+  std::string root = device.home();
+
+  static unsigned permissions(const std::string& path) {
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 0777;
+  }
+};
+
+TEST_F(FileSystemTest, CreatesPrivateFoldersWithTheirParents) {
+  std::string folder = root + "/a/b/c";
+  EXPECT_EQ(files->createDirectory(folder), std::nullopt);
+  EXPECT_EQ(files->createDirectory(folder), std::nullopt);
+  bool isDirectory = false;
+  EXPECT_TRUE(files->fileExists(folder, &isDirectory));
+  EXPECT_TRUE(isDirectory);
+  EXPECT_EQ(permissions(root + "/a"), 0700u);
+  EXPECT_EQ(permissions(folder), 0700u);
+
+  ASSERT_EQ(files->writeTextAtomically(root + "/file", "x"), std::nullopt);
+  EXPECT_TRUE(files->fileExists(root + "/file", &isDirectory));
+  EXPECT_FALSE(isDirectory);
+  EXPECT_TRUE(files->createDirectory(root + "/file/below").has_value());
+}
+
+TEST_F(FileSystemTest, WritesReplaceTheWholeFileAndLeaveNothingElse) {
+  std::string path = root + "/data";
+  ASSERT_EQ(files->writeTextAtomically(path, "first, longer"), std::nullopt);
+  ASSERT_EQ(files->writeTextAtomically(path, "second"), std::nullopt);
+  platform::PlatformError error;
+  auto text = files->readText(path, error);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->text, "second");
+  EXPECT_EQ(text->encoding, platform::StringEncoding::UTF8);
+  EXPECT_EQ(permissions(path), 0600u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root), {}), 1);
+
+  auto failure = files->writeTextAtomically(root + "/missing/data", "x");
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->code, platform::FileNoSuchFile);
+}
+
+TEST_F(FileSystemTest, ReadingReportsMissingAndUndecodableFiles) {
+  platform::PlatformError error;
+  EXPECT_FALSE(files->readText(root + "/missing", error));
+  EXPECT_EQ(error.code, platform::FileNoSuchFile);
+
+  std::ofstream(root + "/latin1", std::ios::binary) << "caf\xE9";
+  EXPECT_FALSE(files->readText(root + "/latin1", error));
+  EXPECT_EQ(error.code, platform::FileReadUnknownStringEncoding);
+
+  std::ofstream(root + "/utf16", std::ios::binary) << std::string("\xFF\xFEh\0i\0", 6);
+  auto text = files->readText(root + "/utf16", error);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->text, "hi");
+  EXPECT_EQ(text->encoding, platform::StringEncoding::UTF16);
+}
+
+TEST_F(FileSystemTest, CopiesAndRemovesWholeFolders) {
+  ASSERT_EQ(files->createDirectory(root + "/from/inner"), std::nullopt);
+  ASSERT_EQ(files->writeTextAtomically(root + "/from/inner/file", "content"), std::nullopt);
+
+  EXPECT_EQ(files->copyItem(root + "/from", root + "/to"), std::nullopt);
+  platform::PlatformError error;
+  EXPECT_EQ(files->readText(root + "/to/inner/file", error)->text, "content");
+  EXPECT_EQ(files->copyItem(root + "/from", root + "/to")->code, platform::FileWriteFileExists);
+  EXPECT_EQ(files->copyItem(root + "/none", root + "/other")->code, platform::FileNoSuchFile);
+
+  auto attributes = files->attributesOfItem(root + "/to/inner/file", error);
+  ASSERT_TRUE(attributes);
+  EXPECT_FALSE(attributes->isDirectory);
+  EXPECT_LT(std::chrono::system_clock::now() - attributes->modificationDate,
+            std::chrono::minutes(1));
+  EXPECT_FALSE(files->attributesOfItem(root + "/none", error));
+  EXPECT_EQ(error.code, platform::FileNoSuchFile);
+
+  EXPECT_EQ(files->removeItem(root + "/from"), std::nullopt);
+  EXPECT_FALSE(files->fileExists(root + "/from"));
+  EXPECT_EQ(files->removeItem(root + "/from")->code, platform::FileNoSuchFile);
+}
+
+TEST_F(FileSystemTest, TheBackupValueIsKeptPerItemUntilTheItemIsRemoved) {
+  std::string folder = root + "/kept";
+  EXPECT_EQ(files->setExcludedFromBackup(folder, true)->code, platform::FileNoSuchFile);
+  ASSERT_EQ(files->createDirectory(folder), std::nullopt);
+  EXPECT_EQ(files->isExcludedFromBackup(folder), std::nullopt);
+  EXPECT_EQ(files->setExcludedFromBackup(folder, true), std::nullopt);
+  EXPECT_EQ(files->isExcludedFromBackup(folder), true);
+  files->removeItem(folder);
+  EXPECT_EQ(files->isExcludedFromBackup(folder), std::nullopt);
+}
+
+} // namespace

@@ -1,1 +1,52 @@
+#include "Text.h"
+
 #include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::string_literals;
+using platform::StringEncoding;
+
+TEST(TextTest, LengthCountsUTF16CodeUnits) {
+  EXPECT_EQ(platform::utf16Length(""), 0u);
+  EXPECT_EQ(platform::utf16Length("abc"), 3u);
+  EXPECT_EQ(platform::utf16Length("\xC3\xA9"), 1u);         // é
+  EXPECT_EQ(platform::utf16Length("\xE2\x82\xAC"), 1u);     // €
+  EXPECT_EQ(platform::utf16Length("\xF0\x9F\x98\x80"), 2u); // an emoji: a surrogate pair
+}
+
+TEST(TextTest, DecodingFollowsTheByteOrderMarkElseRequiresUTF8) {
+  struct Case {
+    std::string bytes;
+    std::optional<std::string> text;
+    StringEncoding encoding;
+  };
+  const std::vector<Case> cases = {
+      {"plain \xC3\xA9", "plain \xC3\xA9", StringEncoding::UTF8},
+      {"\xEF\xBB\xBFmarked", "marked", StringEncoding::UTF8},
+      {"\xFF\xFE"
+       "a\0\x3D\xD8\x00\xDE"s,
+       "a\xF0\x9F\x98\x80", StringEncoding::UTF16},
+      {"\xFE\xFF\0a"s, "a", StringEncoding::UTF16},
+      {"\xFF\xFE\0\0a\0\0\0"s, "a", StringEncoding::UTF32},
+      {"\0\0\xFE\xFF\0\0\0a"s, "a", StringEncoding::UTF32},
+      {"bad \xC3\x28", std::nullopt, StringEncoding::UTF8},
+      {"\xFF\xFE"
+       "a"s,
+       std::nullopt, StringEncoding::UTF16}, // odd length
+      {"\xFF\xFE\x00\xD8"
+       "a\0"s,
+       std::nullopt, StringEncoding::UTF16},                            // lone surrogate
+      {"\0\0\xFE\xFF\0\x11\0\0"s, std::nullopt, StringEncoding::UTF32}, // beyond Unicode
+  };
+  for (const Case& c : cases) {
+    auto decoded = platform::decodeText(c.bytes);
+    ASSERT_EQ(decoded.has_value(), c.text.has_value()) << c.bytes;
+    if (decoded) {
+      EXPECT_EQ(decoded->text, *c.text);
+      EXPECT_EQ(decoded->encoding, c.encoding);
+    }
+  }
+}
+
+} // namespace
