@@ -3,6 +3,7 @@
 #include "MergeObjects.h"
 #include "SharedStoreState.h"
 #include "StoreErrors.h"
+#include "StoreMigration.h"
 
 #include "ui-runtime/JSON.h"
 
@@ -119,6 +120,12 @@ std::optional<std::string> mergedText(const std::string& stored, const std::stri
 }
 
 } // namespace
+
+// Runs on the creating thread, not on the store queue: no operation of this
+// object can start before the constructor returns.
+KeyValueStorage::KeyValueStorage() {
+  StoreMigration::run();
+}
 
 KeyValueStorage::~KeyValueStorage() {
   invalidate();

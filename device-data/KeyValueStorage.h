@@ -35,6 +35,9 @@ class KeyValueStorage : public ui::NativeModule {
 public:
   static const platform::Class& runtimeClass();
 
+  // Carries a store kept in the folders of earlier versions over into the
+  // storage directory (see StoreMigration) before the object is handed out.
+  KeyValueStorage();
   ~KeyValueStorage() override;
 
   std::shared_ptr<platform::SerialQueue> methodQueue() override;

@@ -1,0 +1,17 @@
+#pragma once
+
+// Carries a store that earlier versions kept in the Documents folder over
+// into the storage directory. Two older folders may hold one:
+//   Documents/KVSLocalStorage_V1 and Documents/HSTLocalStorage,
+// and the one chosen is first moved to Documents/HSTLocalStorage_V1, from
+// where it is copied into the storage directory if that does not exist yet.
+// Folders are moved, copied and removed whole; only the modification dates
+// of their "manifest.json" are read. An existing storage directory is never
+// changed.
+class StoreMigration {
+public:
+  // Runs every step on the folders now on the device. Failures are logged as
+  // warnings and never stop the caller; nothing records that it ran, so the
+  // next run picks up whatever a failed step left.
+  static void run();
+};

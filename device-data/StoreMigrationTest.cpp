@@ -1,0 +1,301 @@
+#include "StoreTestFixture.h"
+
+#include "platform/Class.h"
+#include "ui-runtime/Digest.h"
+
+#include <array>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <map>
+
+namespace {
+
+using ScriptValue = ui::ScriptValue;
+using platform::FaultInjectingFileSystem;
+using platform::FileOperation;
+using platform::PlatformError;
+
+// The four places of the migration, in the order of every table row.
+enum Place { FirstCandidate, SecondCandidate, Intermediate, Storage, PlaceCount };
+using Places = std::array<std::string, PlaceCount>;
+
+// What lies at one place, written compactly:
+//   ""        nothing
+//   "file"    a regular file
+//   "K"       a folder made as "K", without a manifest
+//   "K@20"    a folder made as "K" whose manifest was last modified at second 20
+// A folder made as "K" holds an "origin" file with the text "K", so that
+// wherever it ends up its whole content tells where it came from.
+class StoreMigrationTest : public StoreTest {
+protected:
+  using Snapshot = std::map<std::string, std::string>;
+
+  std::string pathOf(Place place) const {
+    std::string documents = device.home() + "/Documents/";
+    switch (place) {
+    case FirstCandidate:
+      return documents + "KVSLocalStorage_V1";
+    case SecondCandidate:
+      return documents + "HSTLocalStorage";
+    case Intermediate:
+      return documents + "HSTLocalStorage_V1";
+    default:
+      return storageDirectory();
+    }
+  }
+
+  void make(Place place, const std::string& item) {
+    if (item.empty()) {
+      return;
+    }
+    std::filesystem::path path = pathOf(place);
+    std::filesystem::create_directories(path.parent_path());
+    if (item == "file") {
+      writeFile(path, "a regular file");
+      return;
+    }
+    std::string origin = item.substr(0, item.find('@'));
+    std::filesystem::create_directory(path);
+    writeFile(path / "origin", origin);
+    if (item.find('@') != std::string::npos) {
+      std::string manifest = path / "manifest.json";
+      writeFile(manifest, R"({"origin": ")" + origin + R"("})");
+      timespec second{std::stol(item.substr(item.find('@') + 1)), 0};
+      const timespec times[2] = {second, second};
+      ASSERT_EQ(::utimensat(AT_FDCWD, manifest.c_str(), times, 0), 0);
+    }
+    made[origin] = snapshot(path);
+  }
+
+  // Every file below `folder`, by relative path, with its content.
+  static Snapshot snapshot(const std::filesystem::path& folder) {
+    Snapshot files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+      files[entry.path().lexically_relative(folder).string()] =
+          entry.is_directory() ? "(folder)" : readFile(entry.path());
+    }
+    return files;
+  }
+
+  void expectAt(Place place, const std::string& expected) {
+    std::filesystem::path path = pathOf(place);
+    SCOPED_TRACE(path);
+    auto status = std::filesystem::symlink_status(path);
+    if (expected.empty()) {
+      EXPECT_FALSE(std::filesystem::exists(status));
+    } else if (expected == "file") {
+      ASSERT_TRUE(std::filesystem::is_regular_file(status));
+      EXPECT_EQ(readFile(path), "a regular file");
+    } else {
+      ASSERT_TRUE(std::filesystem::is_directory(status));
+      EXPECT_EQ(snapshot(path), made.at(expected));
+    }
+  }
+
+  // A new store object, made as the UI runtime makes it.
+  std::shared_ptr<KeyValueStorage> createStore() {
+    const platform::Class* cls = platform::ClassRegistry::lookup("KeyValueStorage");
+    return cls ? std::dynamic_pointer_cast<KeyValueStorage>(cls->createInstance()) : nullptr;
+  }
+
+  // Empties the device's Documents and Library folders.
+  void wipeDevice() {
+    std::filesystem::remove_all(device.home() + "/Documents");
+    std::filesystem::remove_all(device.home() + "/Library");
+    made.clear();
+    files->heal();
+  }
+
+  std::map<std::string, Snapshot> made;
+};
+
+std::string warning(const std::string& message, const PlatformError& error) {
+  return message + ": " + error.text();
+}
+
+const std::string RemoveOld = "Failed to remove old storage directory during migration";
+const std::string RemoveNew = "Failed to remove new storage directory during migration";
+const std::string CreateParent = "Failed to create storage directory during migration.";
+const std::string Copy =
+    "Failed to copy old storage directory to new storage directory location during migration";
+
+const PlatformError Missing{platform::FileErrorDomain, platform::FileNoSuchFile, "No such file"};
+
+TEST_F(StoreMigrationTest, CarriesTheNewestOlderFolderIntoTheStorageDirectory) {
+  using Fault = std::function<void(FaultInjectingFileSystem&, const std::string& storage)>;
+  struct Case {
+    const char* name;
+    Places before;
+    Places after;
+    // Copies tried: a copy into the storage directory whose parent is
+    // missing is tried twice, around making the parent.
+    int copies;
+    std::vector<std::string> warnings = {};
+    Fault fault = nullptr;
+  };
+  const std::vector<Case> cases = {
+      {"fresh installation", {"", "", "", ""}, {"", "", "", ""}, 0},
+      {"only the intermediate folder, no Application Support",
+       {"", "", "I@10", ""},
+       {"", "", "I", "I"},
+       2},
+      {"an existing storage directory is never replaced",
+       {"K@30", "", "I@20", "S@10"},
+       {"", "", "K", "S"},
+       1},
+      {"only the second candidate", {"", "H@10", "", ""}, {"", "", "H", "H"}, 3},
+      {"equal dates: the second wins", {"K@10", "H@10", "", ""}, {"", "", "H", "H"}, 3},
+      {"no manifest in the first: the second wins", {"K", "H@10", "", ""}, {"", "", "H", "H"}, 3},
+      {"the first strictly newer", {"K@20", "H@10", "", ""}, {"", "", "K", "K"}, 3},
+      {"a dated first beats an undated second", {"K@10", "H", "", ""}, {"", "", "K", "K"}, 3},
+      {"a regular file at a candidate counts as absent and stays",
+       {"file", "H@10", "", ""},
+       {"file", "", "H", "H"},
+       3},
+      {"an intermediate folder strictly newer keeps its content",
+       {"", "H@10", "I@20", ""},
+       {"", "", "I", "I"},
+       2},
+      {"an older intermediate folder is replaced", {"", "H@20", "I@10", ""}, {"", "", "H", "H"}, 3},
+      {"an equally old intermediate folder is replaced",
+       {"", "H@10", "I@10", ""},
+       {"", "", "H", "H"},
+       3},
+      {"an undated intermediate folder is replaced", {"", "H@10", "I", ""}, {"", "", "H", "H"}, 3},
+      {"a dated intermediate folder beats an undated candidate",
+       {"", "H", "I@10", ""},
+       {"", "", "I", "I"},
+       2},
+      {"a regular file at the storage path stays",
+       {"", "", "I@10", "file"},
+       {"", "", "I", "file"},
+       0},
+      {"the losing candidate cannot be removed",
+       {"K@10", "H@20", "", ""},
+       {"K", "", "H", "H"},
+       3,
+       {warning(RemoveOld, diskFull())},
+       [](FaultInjectingFileSystem& f, const std::string&) {
+         f.fail(FileOperation::RemoveItem, diskFull(), "KVSLocalStorage_V1");
+       }},
+      {"the moved candidate cannot be removed",
+       {"", "H@10", "", ""},
+       {"", "H", "H", "H"},
+       3,
+       {warning(RemoveOld, diskFull())},
+       [](FaultInjectingFileSystem& f, const std::string&) {
+         f.fail(FileOperation::RemoveItem, diskFull());
+       }},
+      {"the candidate behind a newer intermediate folder cannot be removed",
+       {"", "H@10", "I@20", ""},
+       {"", "H", "I", "I"},
+       2,
+       {warning(RemoveOld, diskFull())},
+       [](FaultInjectingFileSystem& f, const std::string&) {
+         f.fail(FileOperation::RemoveItem, diskFull());
+       }},
+      {"the older intermediate folder cannot be removed",
+       {"", "H@20", "I@10", ""},
+       {"", "H", "I", "I"},
+       2,
+       {warning(RemoveNew, diskFull())},
+       [](FaultInjectingFileSystem& f, const std::string&) {
+         f.fail(FileOperation::RemoveItem, diskFull());
+       }},
+      {"a copy into the intermediate folder fails, even for a missing file",
+       {"", "H@10", "", ""},
+       {"", "H", "", ""},
+       1,
+       {warning(Copy, Missing)},
+       [](FaultInjectingFileSystem& f, const std::string&) {
+         f.fail(FileOperation::CopyItem, Missing, "\n");
+       }},
+      {"a copy into the storage directory fails with another code: no retry",
+       {"", "", "I@10", ""},
+       {"", "", "I", ""},
+       1,
+       {warning(Copy, diskFull())},
+       [](FaultInjectingFileSystem& f, const std::string& storage) {
+         f.fail(FileOperation::CopyItem, diskFull(), "\n" + storage);
+       }},
+      {"a copy that keeps missing a file is retried once",
+       {"", "", "I@10", ""},
+       {"", "", "I", ""},
+       2,
+       {warning(Copy, Missing)},
+       [](FaultInjectingFileSystem& f, const std::string& storage) {
+         f.fail(FileOperation::CopyItem, Missing, "\n" + storage);
+       }},
+      {"the storage directory's parent cannot be made",
+       {"", "", "I@10", ""},
+       {"", "", "I", ""},
+       1,
+       {warning(CreateParent, diskFull())},
+       [](FaultInjectingFileSystem& f, const std::string&) {
+         f.fail(FileOperation::CreateDirectory, diskFull());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    wipeDevice();
+    for (int place = 0; place < PlaceCount; ++place) {
+      make(Place(place), c.before[place]);
+    }
+    if (c.fault) {
+      c.fault(*files, storageDirectory());
+    }
+    int copiesBefore = files->calls(FileOperation::CopyItem);
+    std::size_t logsBefore = logEntries().size();
+
+    ASSERT_TRUE(createStore());
+
+    for (int place = 0; place < PlaceCount; ++place) {
+      expectAt(Place(place), c.after[place]);
+    }
+    EXPECT_EQ(files->calls(FileOperation::CopyItem) - copiesBefore, c.copies);
+    std::vector<std::string> warnings;
+    std::vector<ui::LogEntry> entries = logEntries();
+    for (auto entry = entries.begin() + logsBefore; entry != entries.end(); ++entry) {
+      EXPECT_EQ(entry->level, ui::LogWarning);
+      EXPECT_TRUE(entry->file.ends_with("StoreMigration.cpp")) << entry->file;
+      warnings.push_back(entry->message);
+    }
+    EXPECT_EQ(warnings, c.warnings);
+  }
+  // Nothing of the migration is left behind on a device that had nothing.
+  wipeDevice();
+  createStore();
+  EXPECT_TRUE(std::filesystem::is_empty(device.home()));
+}
+
+TEST_F(StoreMigrationTest, AnOlderStoreReadsBackWholeAfterTheNextStart) {
+  const std::string longValue(3000, 'v');
+  std::string older = pathOf(SecondCandidate);
+  std::filesystem::create_directories(older);
+  writeFile(
+      older + "/manifest.json",
+      ScriptValue({{"short", "inline value"}, {"long", nullptr}, {"ключ", "значение"}}).dump());
+  writeFile(older + "/" + ui::md5HexDigest("long"), longValue);
+  Snapshot olderContent = snapshot(older);
+
+  std::shared_ptr<KeyValueStorage> restarted = createStore();
+  ASSERT_TRUE(restarted);
+  EXPECT_EQ(run(
+                [](KeyValueStorage& s, const ui::Respond& r) {
+                  s.getSeveral(ScriptValue::parse(R"(["short", "long", "ключ", "none"])"), r);
+                },
+                restarted.get()),
+            ScriptValue::array(
+                {nullptr, ScriptValue::array({ScriptValue::array({"short", "inline value"}),
+                                              ScriptValue::array({"long", longValue}),
+                                              ScriptValue::array({"ключ", "значение"}),
+                                              ScriptValue::array({"none", nullptr})})}));
+  EXPECT_EQ(snapshot(device.home() + "/Documents"),
+            (Snapshot{{"HSTLocalStorage_V1", "(folder)"},
+                      {"HSTLocalStorage_V1/manifest.json", olderContent.at("manifest.json")},
+                      {"HSTLocalStorage_V1/" + ui::md5HexDigest("long"), longValue}}));
+  EXPECT_EQ(snapshot(storageDirectory()), olderContent);
+}
+
+} // namespace
