@@ -97,6 +97,17 @@ TEST_F(FileSystemTest, CopiesAndRemovesWholeFolders) {
   EXPECT_EQ(files->removeItem(root + "/from")->code, platform::FileNoSuchFile);
 }
 
+TEST_F(FileSystemTest, AFailedCopyLeavesNothingAtTheDestination) {
+  ASSERT_EQ(files->createDirectory(root + "/from"), std::nullopt);
+  ASSERT_EQ(files->writeTextAtomically(root + "/from/a", "copied first"), std::nullopt);
+  // A named pipe cannot be copied, so the copy fails after copying "a".
+  ASSERT_EQ(::mkfifo((root + "/from/pipe").c_str(), 0600), 0);
+
+  EXPECT_TRUE(files->copyItem(root + "/from", root + "/to").has_value());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root), {}), 1);
+  EXPECT_EQ(files->copyItem(root + "/from/a", root + "/missing/a")->code, platform::FileNoSuchFile);
+}
+
 TEST_F(FileSystemTest, TheBackupValueIsKeptPerItemUntilTheItemIsRemoved) {
   std::string folder = root + "/kept";
   EXPECT_EQ(files->setExcludedFromBackup(folder, true)->code, platform::FileNoSuchFile);

@@ -1,6 +1,8 @@
 #include "LocalFileSystem.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -101,6 +103,40 @@ bool syncFolder(const std::string& folder) {
   return fd.get() >= 0 && ::fsync(fd.get()) == 0;
 }
 
+// A name beside `path` that no other copy of this process uses at the
+// same time. An item left there by a crashed process is ours to replace.
+std::string temporarySibling(const std::string& path) {
+  static std::atomic<unsigned> counter{0};
+  return parentFolder(path) + "/." + lastComponent(path) + ".copy-" + std::to_string(::getpid()) +
+         "-" + std::to_string(counter++);
+}
+
+// Puts every file and folder below `path`, and `path` itself, on the
+// device; the error number of the first that fails, or 0. Symbolic links
+// are copied as links and need nothing.
+int syncTree(const std::string& path) {
+  auto sync = [](const std::filesystem::path& item) {
+    FileDescriptor fd(::open(item.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    return fd.get() >= 0 && ::fsync(fd.get()) == 0 ? 0 : errno;
+  };
+  std::filesystem::file_status status = std::filesystem::symlink_status(path);
+  if (std::filesystem::is_symlink(status)) {
+    return 0;
+  }
+  std::error_code failure;
+  if (std::filesystem::is_directory(status)) {
+    for (std::filesystem::recursive_directory_iterator entry(path, failure), end;
+         !failure && entry != end; entry.increment(failure)) {
+      if (!entry->is_symlink()) {
+        if (int errorNumber = sync(entry->path())) {
+          return errorNumber;
+        }
+      }
+    }
+  }
+  return failure ? failure.value() : sync(path);
+}
+
 } // namespace
 
 bool LocalFileSystem::fileExists(const std::string& path, bool* isDirectory) {
@@ -158,13 +194,27 @@ std::optional<PlatformError> LocalFileSystem::copyItem(const std::string& source
   if (::lstat(destination.c_str(), &status) == 0) {
     return fileError(EEXIST, FileAccess::Write, destination);
   }
+  // The copy is made under a temporary name beside the destination and put
+  // in place only once it is whole and on the device: a failure or a crash
+  // midway leaves nothing at the destination rather than part of the source.
+  std::string temporary = temporarySibling(destination);
   std::error_code failure;
-  std::filesystem::copy(source, destination,
+  std::filesystem::remove_all(temporary, failure);
+  std::filesystem::copy(source, temporary,
                         std::filesystem::copy_options::recursive |
                             std::filesystem::copy_options::copy_symlinks,
                         failure);
-  if (failure) {
-    return fileError(failure.value(), FileAccess::Write, destination);
+  int errorNumber = failure ? failure.value() : syncTree(temporary);
+  if (errorNumber == 0 && ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, destination.c_str(),
+                                      RENAME_NOREPLACE) != 0) {
+    errorNumber = errno;
+  }
+  if (errorNumber != 0) {
+    std::filesystem::remove_all(temporary, failure);
+    return fileError(errorNumber, FileAccess::Write, destination);
+  }
+  if (!syncFolder(parentFolder(destination))) {
+    return fileError(errno, FileAccess::Write, destination);
   }
   return std::nullopt;
 }
