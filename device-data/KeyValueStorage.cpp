@@ -45,8 +45,12 @@ void collectValues(const ScriptValue& keys, const ui::Respond& respond, const Va
   pairs.get_ref<ScriptValue::array_t&>().reserve(keys.size());
   for (std::size_t index = 0; index < keys.size(); ++index) {
     std::optional<ErrorRecord> error;
-    ScriptValue value = getter(index, keys[index], error);
-    pairs.push_back(ScriptValue::array({keys[index], std::move(value)}));
+    ScriptValue pair = ScriptValue::array();
+    auto& elements = pair.get_ref<ScriptValue::array_t&>();
+    elements.reserve(2);
+    elements.push_back(keys[index]);
+    elements.push_back(getter(index, keys[index], error));
+    pairs.push_back(std::move(pair));
     StoreErrors::appendError(error, errors);
   }
   respond(ScriptValue::array({std::move(errors), std::move(pairs)}));
