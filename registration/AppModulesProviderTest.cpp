@@ -8,7 +8,7 @@
 #include "module-system/RuntimeDelegateHandler.h"
 #include "platform/EmptyConstants.h"
 #include "platform/TemporaryDevice.h"
-#include "ui-runtime/NativeLog.h"
+#include "ui-runtime/LogRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -59,16 +59,14 @@ TEST(AppModulesProviderTest, EveryCallGivesNewEqualListsOfFifteenModulesAndTwoSu
 }
 
 TEST(AppModulesProviderTest, NoHandlersAndNoGroupListWithoutAnyLogEntry) {
-  int logEntries = 0;
-  auto previous = ui::setLogSink([&](const ui::LogEntry&) { ++logEntries; });
+  ui::LogRecorder log;
   AppModulesProvider provider;
   EXPECT_EQ(provider.getRuntimeDelegateHandlers(),
             platform::emptyList<modules::DelegateHandlerEntry>());
   EXPECT_FALSE(provider.getAppCodeSignEntitlements().appGroups);
   modules::AppContext context(provider.getAppCodeSignEntitlements());
   EXPECT_TRUE(context.appGroupContainers().empty());
-  ui::setLogSink(previous);
-  EXPECT_EQ(logEntries, 0);
+  EXPECT_TRUE(log.entries.empty());
 }
 
 TEST(AppModulesProviderTest, LookupFindsItUnderThePlainNameWithOrWithoutABundleName) {

@@ -7,7 +7,7 @@
 #include "RuntimeDelegateHandler.h"
 
 #include "platform/TemporaryDevice.h"
-#include "ui-runtime/NativeLog.h"
+#include "ui-runtime/LogRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,19 +27,6 @@ const platform::Class& classNamed(const char* name, const platform::Class& super
   platform::ClassRegistry::registerClass(cls);
   return cls;
 }
-
-// Collects the native log for as long as it lives.
-class LogRecorder {
-public:
-  LogRecorder()
-      : previous_(ui::setLogSink([this](const ui::LogEntry& entry) { entries.push_back(entry); })) {
-  }
-  ~LogRecorder() { ui::setLogSink(previous_); }
-  std::vector<ui::LogEntry> entries;
-
-private:
-  ui::LogSink previous_;
-};
 
 } // namespace
 
@@ -96,7 +83,7 @@ TEST(CodeSignEntitlementsTest, DecodesTheOptionalGroupListAndLogsOnlyBadText) {
       {"", std::nullopt, 1},
   };
   for (const Case& c : cases) {
-    LogRecorder log;
+    ui::LogRecorder log;
     EXPECT_EQ(modules::CodeSignEntitlements::fromJSON(c.text).appGroups, c.appGroups) << c.text;
     ASSERT_EQ(log.entries.size(), c.logEntries) << c.text;
     if (c.logEntries != 0) {

@@ -3,7 +3,7 @@
 #include "BridgeModule.h"
 #include "ModuleClass.h"
 
-#include "ui-runtime/NativeLog.h"
+#include "ui-runtime/LogRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -43,18 +43,6 @@ std::vector<std::string> namesOf(const modules::ModuleRegistry& registry) {
   return names;
 }
 
-class LogRecorder {
-public:
-  LogRecorder()
-      : previous_(ui::setLogSink([this](const ui::LogEntry& entry) { entries.push_back(entry); })) {
-  }
-  ~LogRecorder() { ui::setLogSink(previous_); }
-  std::vector<ui::LogEntry> entries;
-
-private:
-  ui::LogSink previous_;
-};
-
 } // namespace
 
 TEST(ModuleRegistryTest, LaterRegistrationReplacesUnlessTheEarlierIsProtected) {
@@ -63,7 +51,7 @@ TEST(ModuleRegistryTest, LaterRegistrationReplacesUnlessTheEarlierIsProtected) {
   auto replacement = named("A");
   auto protectedOne = named("B");
   auto dropped = named("B");
-  LogRecorder log;
+  ui::LogRecorder log;
   EXPECT_TRUE(registry.registerModule("A", first));
   EXPECT_TRUE(registry.registerModule("B", protectedOne, true));
   EXPECT_TRUE(registry.registerModule("A", replacement));
@@ -97,7 +85,7 @@ TEST(BridgeModuleTest, WithoutAContextEveryEntryIsSkippedWithAnError) {
   const modules::ModuleClass second("SecondType", declaring("Second"));
   std::weak_ptr<modules::AppContext> gone =
       std::make_shared<modules::AppContext>(modules::CodeSignEntitlements{});
-  LogRecorder log;
+  ui::LogRecorder log;
   modules::BridgeModule::registerModules({&first, &second}, gone);
   ASSERT_EQ(log.entries.size(), 2u);
   EXPECT_EQ(log.entries[0].level, ui::LogError);
