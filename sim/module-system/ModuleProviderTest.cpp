@@ -52,7 +52,8 @@ TEST(ModuleProviderTest, LookupTriesTheBundleQualifiedNameThenThePlainNameThenTh
     platform::TemporaryDevice device(c.info);
     auto provider = modules::ModuleProvider::lookUp(c.name);
     ASSERT_TRUE(provider);
-    EXPECT_EQ(typeid(*provider), c.expected) << c.info.dump() << " " << c.name;
+    const modules::ModuleProvider& found = *provider;
+    EXPECT_EQ(typeid(found), c.expected) << c.info.dump() << " " << c.name;
   }
 }
 
