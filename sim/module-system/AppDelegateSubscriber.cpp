@@ -1,13 +1,13 @@
 #include "AppDelegateSubscriber.h"
 
-#include "LockedList.h"
+#include "ui-runtime/RegistrationList.h"
 
 namespace modules {
 
 namespace {
 
-LockedList<std::shared_ptr<AppDelegateSubscriber>>& registered() {
-  static LockedList<std::shared_ptr<AppDelegateSubscriber>> subscribers;
+ui::RegistrationList<std::shared_ptr<AppDelegateSubscriber>>& registered() {
+  static ui::RegistrationList<std::shared_ptr<AppDelegateSubscriber>> subscribers;
   return subscribers;
 }
 
@@ -20,7 +20,7 @@ const platform::Class& AppDelegateSubscriber::runtimeClass() {
 }
 
 void SubscriberRegistry::registerSubscriber(std::shared_ptr<AppDelegateSubscriber> subscriber) {
-  registered().append(std::move(subscriber));
+  registered().add(std::move(subscriber));
 }
 
 SubscriberList SubscriberRegistry::snapshot() {

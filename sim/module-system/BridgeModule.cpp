@@ -4,6 +4,9 @@
 
 #include "platform/Console.h"
 #include "ui-runtime/NativeLog.h"
+#include "ui-runtime/ScriptModuleProviders.h"
+
+#include <mutex>
 
 namespace modules {
 
@@ -17,12 +20,28 @@ std::string joinedNames(const std::vector<RegisteredModule>& modules) {
   return names;
 }
 
-// The runtime makes this module when it starts, on the main queue, before the
-// script runs, so that the context's modules exist when the script asks.
+std::mutex currentContextMutex;
+// The context of the bridge module that the runtime set up last: the one whose
+// modules the script reaches.
+std::weak_ptr<AppContext> currentContext;
+
+std::vector<ui::ScriptModule> scriptModulesOfCurrentContext() {
+  std::shared_ptr<AppContext> context;
+  {
+    std::lock_guard lock(currentContextMutex);
+    context = currentContext.lock();
+  }
+  return context ? context->moduleRegistry().scriptModules() : std::vector<ui::ScriptModule>();
+}
+
+// The runtime makes this module when it starts, on the main queue, and hands
+// it the bridge before it asks the module providers; so the context's modules
+// exist when the runtime offers them to the script.
 struct BridgeModuleLoader {
   BridgeModuleLoader() {
     ui::NativeModuleRegistry::registerModule(
         {&BridgeModule::runtimeClass(), BridgeModule::ScriptName, true});
+    ui::ScriptModuleProviders::add(scriptModulesOfCurrentContext);
   }
 };
 
@@ -41,6 +60,10 @@ BridgeModule::BridgeModule() : context_(AppContext::create()) {}
 void BridgeModule::setBridge(const std::shared_ptr<ui::Bridge>&) {
   registerModules(ModuleProvider::lookUp()->getModuleClasses(), context_);
   if (context_) {
+    {
+      std::lock_guard lock(currentContextMutex);
+      currentContext = context_;
+    }
     auto modules = context_->moduleRegistry().modules();
     platform::Console::out("modules: " + std::to_string(modules.size()) +
                            " registered: " + joinedNames(modules));

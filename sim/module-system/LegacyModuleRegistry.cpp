@@ -1,6 +1,6 @@
 #include "LegacyModuleRegistry.h"
 
-#include "LockedList.h"
+#include "ui-runtime/RegistrationList.h"
 
 #include <algorithm>
 
@@ -8,15 +8,15 @@ namespace modules {
 
 namespace {
 
-LockedList<LegacyModuleRegistry::Entry>& registered() {
-  static LockedList<LegacyModuleRegistry::Entry> entries;
+ui::RegistrationList<LegacyModuleRegistry::Entry>& registered() {
+  static ui::RegistrationList<LegacyModuleRegistry::Entry> entries;
   return entries;
 }
 
 } // namespace
 
 void LegacyModuleRegistry::registerModule(platform::ObjectPtr module, int priority) {
-  registered().append({std::move(module), priority});
+  registered().add({std::move(module), priority});
 }
 
 std::vector<platform::ObjectPtr> LegacyModuleRegistry::modulesByPriority() {

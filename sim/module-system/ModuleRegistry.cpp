@@ -36,6 +36,16 @@ std::vector<RegisteredModule> ModuleRegistry::modules() const {
   return result;
 }
 
+std::vector<ui::ScriptModule> ModuleRegistry::scriptModules() const {
+  std::vector<ui::ScriptModule> result;
+  for (const RegisteredModule& registered : modules()) {
+    result.push_back({registered.name,
+                      std::make_shared<ui::ScriptBinding>(registered.module->definition().binding),
+                      nullptr});
+  }
+  return result;
+}
+
 std::shared_ptr<Module> ModuleRegistry::module(std::string_view name) const {
   std::lock_guard lock(mutex_);
   for (const Entry& entry : entries_) {

@@ -2,6 +2,8 @@
 
 #include "Module.h"
 
+#include "ui-runtime/ScriptModuleProviders.h"
+
 #include <memory>
 #include <mutex>
 #include <string>
@@ -27,6 +29,9 @@ public:
                       bool protectedAgainstOverride = false);
 
   std::vector<RegisteredModule> modules() const;
+  // The registered modules as the script reaches them: each under its name
+  // with the methods of its definition, called on the main thread.
+  std::vector<ui::ScriptModule> scriptModules() const;
   // The module registered under `name`, or none.
   std::shared_ptr<Module> module(std::string_view name) const;
 

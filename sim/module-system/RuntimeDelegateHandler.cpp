@@ -1,13 +1,13 @@
 #include "RuntimeDelegateHandler.h"
 
-#include "LockedList.h"
+#include "ui-runtime/RegistrationList.h"
 
 namespace modules {
 
 namespace {
 
-LockedList<std::shared_ptr<RuntimeDelegateHandler>>& registered() {
-  static LockedList<std::shared_ptr<RuntimeDelegateHandler>> handlers;
+ui::RegistrationList<std::shared_ptr<RuntimeDelegateHandler>>& registered() {
+  static ui::RegistrationList<std::shared_ptr<RuntimeDelegateHandler>> handlers;
   return handlers;
 }
 
@@ -21,7 +21,7 @@ const platform::Class& RuntimeDelegateHandler::runtimeClass() {
 
 void RuntimeDelegateHandlerRegistry::registerHandler(
     std::shared_ptr<RuntimeDelegateHandler> handler) {
-  registered().append(std::move(handler));
+  registered().add(std::move(handler));
 }
 
 RuntimeDelegateHandlerList RuntimeDelegateHandlerRegistry::snapshot() {

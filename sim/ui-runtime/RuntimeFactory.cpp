@@ -1,7 +1,5 @@
 #include "RuntimeFactory.h"
 
-#include "NativeLog.h"
-
 #include "platform/Bundle.h"
 #include "platform/Console.h"
 
@@ -76,8 +74,6 @@ void RuntimeFactory::startWithModuleName(const std::string& moduleName,
   if (const auto& provider = delegate_->dependencyProvider()) {
     reportTables(*provider);
   }
-  bridge_ = std::make_shared<Bridge>();
-  setUpMainQueueModules();
   StartObserver observer;
   {
     std::lock_guard lock(observerMutex);
@@ -86,24 +82,8 @@ void RuntimeFactory::startWithModuleName(const std::string& moduleName,
   if (observer) {
     observer(request);
   }
-}
-
-void RuntimeFactory::setUpMainQueueModules() {
-  mainQueueModules_.clear();
-  for (const NativeModuleRegistration& registration : NativeModuleRegistry::registeredModules()) {
-    if (!registration.requiresMainQueueSetup) {
-      continue;
-    }
-    auto module =
-        std::dynamic_pointer_cast<NativeModule>(registration.moduleClass->createInstance());
-    if (!module) {
-      nativeLog(LogError, __FILE_NAME__, __LINE__, "Native module %@ cannot be created",
-                {registration.scriptName()});
-      continue;
-    }
-    module->setBridge(bridge_);
-    mainQueueModules_.push_back(std::move(module));
-  }
+  runtime_ = std::make_shared<ScriptRuntime>(window);
+  runtime_->start(request.bundleURL, moduleName, launchOptions.value_or(platform::Dictionary::object()));
 }
 
 RuntimeFactory::StartObserver RuntimeFactory::setStartObserver(StartObserver observer) {

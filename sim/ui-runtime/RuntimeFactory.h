@@ -1,9 +1,8 @@
 #pragma once
 
-#include "Bridge.h"
 #include "DefaultFactoryDelegate.h"
-#include "NativeModule.h"
 #include "RootViewFactory.h"
+#include "ScriptRuntime.h"
 
 #include "platform/ApplicationDelegate.h"
 #include "platform/Window.h"
@@ -11,7 +10,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace ui {
 
@@ -39,29 +37,20 @@ public:
   virtual std::shared_ptr<RootViewFactory> rootViewFactory();
 
   // Starts the script's entry module `moduleName` and shows its root view in
-  // `window`. The launch options reach the script unchanged.
+  // `window`. The launch options reach the script unchanged, as the entry's
+  // props (an empty object when there are none). The script runs for as long
+  // as the factory lives.
   void startWithModuleName(const std::string& moduleName, const std::shared_ptr<platform::Window>& window,
                            const platform::LaunchOptions& launchOptions);
-
-  // The bridge of the last start; none before the first.
-  const std::shared_ptr<Bridge>& bridge() const { return bridge_; }
-  // The modules made at start, in registration order: those that must be
-  // set up on the main queue. The others wait until the script asks for them.
-  const std::vector<std::shared_ptr<NativeModule>>& mainQueueModules() const {
-    return mainQueueModules_;
-  }
 
   // Lets tests watch every start; returns the previous observer.
   using StartObserver = std::function<void(const StartRequest&)>;
   static StartObserver setStartObserver(StartObserver observer);
 
 private:
-  void setUpMainQueueModules();
-
   std::shared_ptr<DefaultFactoryDelegate> delegate_;
   ReleaseLevel releaseLevel_;
-  std::shared_ptr<Bridge> bridge_;
-  std::vector<std::shared_ptr<NativeModule>> mainQueueModules_;
+  std::shared_ptr<ScriptRuntime> runtime_;
 };
 
 // The release level that the application's information dictionary sets:
