@@ -8,6 +8,7 @@
 #include "module-system/RuntimeDelegateHandler.h"
 #include "platform/EmptyConstants.h"
 #include "platform/TemporaryDevice.h"
+#include "ui-runtime/HostModules.h"
 #include "ui-runtime/LogRecorder.h"
 
 #include <gtest/gtest.h>
@@ -87,4 +88,16 @@ TEST(AppModulesProviderTest, LoadTimeRegistrationGaveThreeDistinctSubscribersInO
   EXPECT_NE(dynamic_cast<capabilities::DeepLinkSubscriber*>(subscribers[2].get()), nullptr);
   EXPECT_EQ(std::set(subscribers.begin(), subscribers.end()).size(), 3u);
   EXPECT_TRUE(modules::RuntimeDelegateHandlerRegistry::snapshot().empty());
+}
+
+TEST(AppModulesProviderTest, RuntimeStartOffersTheScriptTheFifteenModulesUnderTheirNames) {
+  platform::TemporaryDevice device;
+  ui::HostModules hostModules;
+  std::set<std::string> names;
+  for (const ui::ScriptModule& module : hostModules.modules()) {
+    names.insert(module.name);
+  }
+  for (const std::string& name : declaredNames(AppModulesProvider().getModuleClasses())) {
+    EXPECT_EQ(names.count(name), 1u) << name;
+  }
 }
