@@ -7,8 +7,8 @@
 
 #include "module-system/AppContext.h"
 #include "platform/Application.h"
+#include "platform/MainLoopForTests.h"
 #include "platform/NotificationCenter.h"
-#include "platform/RunLoop.h"
 #include "platform/TemporaryDevice.h"
 #include "ui-runtime/ScriptEvents.h"
 
@@ -17,7 +17,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -48,15 +47,6 @@ ui::ScriptValue callSync(const modules::Module& module, const std::string& metho
   }
   ADD_FAILURE() << "no method " << method;
   return {};
-}
-
-// Runs the work queued on the main run loop.
-void runMainQueue() {
-  int input[2];
-  ASSERT_EQ(::pipe(input), 0);
-  ::close(input[1]);
-  platform::RunLoop::main().run(input[0], [](const std::string&) {});
-  ::close(input[0]);
 }
 
 } // namespace
@@ -148,7 +138,7 @@ TEST(BackgroundTransferSubscriberTest, KeepsTheLatestHandlerPerSessionAndRunsItO
   EXPECT_TRUE(ran.empty()) << "the handler runs on the main queue, not in the call";
   EXPECT_FALSE(subscriber.runCompletionHandler("a"));
   EXPECT_FALSE(subscriber.runCompletionHandler("unknown"));
-  runMainQueue();
+  platform::runMainLoopUntilIdle();
   EXPECT_EQ(ran, std::vector<std::string>{"a2"});
   EXPECT_TRUE(subscriber.runCompletionHandler("b"));
 }

@@ -4,30 +4,19 @@
 #include "ScriptEvents.h"
 #include "TestModules.h"
 
-#include "platform/RunLoop.h"
+#include "platform/MainLoopForTests.h"
 #include "platform/TemporaryDevice.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <thread>
-#include <unistd.h>
 
 using platform::View;
 using ui::ScriptValue;
 using ui::testing::recordedValues;
 
 namespace {
-
-// Runs the main loop until every posted piece of work and every pending
-// answer has been handled.
-void runMainLoopUntilIdle() {
-  int input[2];
-  ASSERT_EQ(::pipe(input), 0);
-  ::close(input[1]);
-  platform::RunLoop::main().run(input[0], [](const std::string&) {});
-  ::close(input[0]);
-}
 
 class ScriptRuntimeTest : public ::testing::Test {
 protected:
@@ -125,7 +114,7 @@ TEST_F(ScriptRuntimeTest, EventsFromAnyThreadReachTheListenersThroughTheMainLoop
   )");
   std::thread([] { ui::ScriptEvents::send("url", {{"url", "demo://a"}}); }).join();
   EXPECT_TRUE(recordedValues().empty()) << "the script must not run on the sending thread";
-  runMainLoopUntilIdle();
+  platform::runMainLoopUntilIdle();
   EXPECT_EQ(recordedValues(),
             (std::vector<ScriptValue>{{"first", "demo://a"}, {"second", "demo://a"}}));
 }
@@ -139,7 +128,7 @@ TEST_F(ScriptRuntimeTest, ModulesOfTheRegistryAndOfProvidersAnswerTheScript) {
     echo.answerTwice(function (n) { record(["answerTwice", n]); });
   )");
   EXPECT_EQ(recordedValues(), (std::vector<ScriptValue>{{"sync", {{"a", {1}}}}}));
-  runMainLoopUntilIdle();
+  platform::runMainLoopUntilIdle();
   auto recorded = recordedValues();
   std::sort(recorded.begin(), recorded.end());
   EXPECT_EQ(
@@ -160,7 +149,7 @@ TEST_F(ScriptRuntimeTest, WrongModuleCallsThrowTypeErrorsAndInvokeNothing) {
       try { wrong(); } catch (e) { record(e.name + ": " + e.message); }
     });
   )");
-  runMainLoopUntilIdle();
+  platform::runMainLoopUntilIdle();
   EXPECT_EQ(
       recordedValues(),
       (std::vector<ScriptValue>{
@@ -179,7 +168,7 @@ TEST_F(ScriptRuntimeTest, TheExampleApplicationShowsItsLaunchURLAndEveryOpenedUR
   for (const char* url : {"demo://item/2", "https://example.com/item/3"}) {
     ui::ScriptEvents::send("url", {{"url", url}});
   }
-  runMainLoopUntilIdle();
+  platform::runMainLoopUntilIdle();
   ASSERT_TRUE(window_->rootView());
   EXPECT_EQ(window_->rootView()->treeLines(),
             (std::vector<std::string>{
