@@ -326,8 +326,8 @@ void KeyValueStorage::invalidate() {
 
 std::shared_ptr<ui::ScriptBinding> KeyValueStorage::scriptBinding(const ui::ModuleParameters&) {
   auto self = std::static_pointer_cast<KeyValueStorage>(shared_from_this());
-  using Operation =
-      void (*)(KeyValueStorage&, const ScriptValue& argument, const ui::Respond& respond);
+  using Operation = std::function<void(KeyValueStorage&, const ScriptValue& argument,
+                                       const ui::Respond& respond)>;
   auto method = [self](std::string name, std::size_t argumentCount, Operation operation) {
     return ui::ScriptMethod{
         std::move(name), argumentCount, true,
@@ -347,27 +347,18 @@ std::shared_ptr<ui::ScriptBinding> KeyValueStorage::scriptBinding(const ui::Modu
         }};
   };
   auto binding = std::make_shared<ui::ScriptBinding>();
+  auto withoutArgument = [](void (KeyValueStorage::*operation)(const ui::Respond&)) {
+    return [operation](KeyValueStorage& store, const ScriptValue&, const ui::Respond& respond) {
+      (store.*operation)(respond);
+    };
+  };
   binding->methods = {
-      method("getSeveral", 2,
-             [](KeyValueStorage& s, const ScriptValue& a, const ui::Respond& r) {
-               s.getSeveral(a, r);
-             }),
-      method("setSeveral", 2,
-             [](KeyValueStorage& s, const ScriptValue& a, const ui::Respond& r) {
-               s.setSeveral(a, r);
-             }),
-      method("removeSeveral", 2,
-             [](KeyValueStorage& s, const ScriptValue& a, const ui::Respond& r) {
-               s.removeSeveral(a, r);
-             }),
-      method("mergeSeveral", 2,
-             [](KeyValueStorage& s, const ScriptValue& a, const ui::Respond& r) {
-               s.mergeSeveral(a, r);
-             }),
-      method("listKeys", 1,
-             [](KeyValueStorage& s, const ScriptValue&, const ui::Respond& r) { s.listKeys(r); }),
-      method("clearStore", 1,
-             [](KeyValueStorage& s, const ScriptValue&, const ui::Respond& r) { s.clearStore(r); }),
+      method("getSeveral", 2, &KeyValueStorage::getSeveral),
+      method("setSeveral", 2, &KeyValueStorage::setSeveral),
+      method("removeSeveral", 2, &KeyValueStorage::removeSeveral),
+      method("mergeSeveral", 2, &KeyValueStorage::mergeSeveral),
+      method("listKeys", 1, withoutArgument(&KeyValueStorage::listKeys)),
+      method("clearStore", 1, withoutArgument(&KeyValueStorage::clearStore)),
   };
   return binding;
 }
