@@ -9,7 +9,7 @@ WERROR ?= OFF
 CONFIGURE = cmake --preset $(1) -DHOST_WARNINGS_AS_ERRORS=$(WERROR) >/dev/null
 DEVICE_HOME ?= build/device
 
-.PHONY: setup build run test asan-test clang-build
+.PHONY: setup build run test asan-test tsan-test clang-build bench
 
 setup:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done); \
@@ -33,6 +33,17 @@ asan-test: setup
 	@$(call CONFIGURE,asan)
 	@cmake --build --preset asan
 	@ctest --preset asan
+
+# The store's, queue's, cache's and run loop's tests under ThreadSanitizer.
+tsan-test: setup
+	@$(call CONFIGURE,tsan)
+	@cmake --build --preset tsan
+	@ctest --preset tsan
+
+# Speed and memory of the key-value store beside SQLite and the durable-write
+# floor; prints each figure and its ratio to the target.
+bench: build
+	@./build/default/bench/store-bench
 
 clang-build: setup
 	@$(call CONFIGURE,clang)

@@ -46,8 +46,12 @@ void collectValues(const ScriptValue& keys, const ui::Respond& respond, const Va
   pairs.get_ref<ScriptValue::array_t&>().reserve(keys.size());
   for (std::size_t index = 0; index < keys.size(); ++index) {
     std::optional<ErrorRecord> error;
-    ScriptValue value = getter(index, keys[index], error);
-    pairs.push_back(ScriptValue::array({keys[index], std::move(value)}));
+    ScriptValue pair = ScriptValue::array();
+    auto& elements = pair.get_ref<ScriptValue::array_t&>();
+    elements.reserve(2);
+    elements.push_back(keys[index]);
+    elements.push_back(getter(index, keys[index], error));
+    pairs.push_back(std::move(pair));
     StoreErrors::appendError(error, errors);
   }
   respond(ScriptValue::array({std::move(errors), std::move(pairs)}));
@@ -186,28 +190,60 @@ void KeyValueStorage::getSeveral(const ScriptValue& keyArgument, const ui::Respo
                 });
 }
 
-void KeyValueStorage::setSeveral(const ScriptValue& entryArgument, const ui::Respond& respond) {
-  const ScriptValue& entries = elements(entryArgument);
-  bool ownWork = handOver([&](StorageDelegate& delegate, bool passesThrough) {
-    auto [values, keys] = valuesAndKeys(entries);
-    delegate.setValuesForKeys(values, keys, answerWithErrors(respond, passesThrough));
-  });
-  if (!ownWork) {
-    return;
-  }
+void KeyValueStorage::changeEach(const ScriptValue& list, const ui::Respond& respond,
+                                 const ChangeStep& step) {
   if (auto error = store_.prepareStore()) {
     respond(ScriptValue::array({ScriptValue::array({*error})}));
     return;
   }
   ScriptValue errors;
   bool manifestChanged = false;
-  for (const ScriptValue& entry : entries) {
-    StoreErrors::appendError(store_.storeEntry(entry, manifestChanged), errors);
+  for (const ScriptValue& element : list) {
+    StoreErrors::appendError(step(element, manifestChanged), errors);
   }
   if (manifestChanged) {
     store_.saveManifest(errors);
   }
   respond(ScriptValue::array({std::move(errors)}));
+}
+
+void KeyValueStorage::setSeveral(const ScriptValue& entryArgument, const ui::Respond& respond) {
+  const ScriptValue& entries = elements(entryArgument);
+  bool ownWork = handOver([&](StorageDelegate& delegate, bool passesThrough) {
+    auto [values, keys] = valuesAndKeys(entries);
+    delegate.setValuesForKeys(values, keys, answerWithErrors(respond, passesThrough));
+  });
+  if (ownWork) {
+    changeEach(entries, respond, [this](const ScriptValue& entry, bool& manifestChanged) {
+      return store_.storeEntry(entry, manifestChanged);
+    });
+  }
+}
+
+std::optional<ErrorRecord> KeyValueStorage::mergeEntry(const ScriptValue& entry,
+                                                       bool& manifestChanged) {
+  if (!entry.is_array() || entry.size() < 2) {
+    return StoreErrors::badEntry(entry);
+  }
+  const ScriptValue& key = entry[0];
+  std::optional<ErrorRecord> error;
+  std::optional<std::string> stored =
+      key.is_string() ? store_.loadValue(key.get_ref<const std::string&>(), error) : std::nullopt;
+  if (error) {
+    return error; // the stored value cannot be read, so nothing is written
+  }
+  if (!stored) {
+    return store_.storeEntry(entry, manifestChanged);
+  }
+  if (!entry[1].is_string()) {
+    return StoreErrors::badEntry(entry);
+  }
+  std::optional<std::string> merged =
+      mergedText(*stored, entry[1].get_ref<const std::string&>(), error);
+  if (!merged) {
+    return error;
+  }
+  return store_.storeEntry(ScriptValue::array({key, std::move(*merged)}), manifestChanged);
 }
 
 void KeyValueStorage::mergeSeveral(const ScriptValue& entryArgument, const ui::Respond& respond) {
@@ -216,40 +252,11 @@ void KeyValueStorage::mergeSeveral(const ScriptValue& entryArgument, const ui::R
     auto [values, keys] = valuesAndKeys(entries);
     delegate.mergeValuesForKeys(values, keys, answerWithErrors(respond, passesThrough));
   });
-  if (!ownWork) {
-    return;
+  if (ownWork) {
+    changeEach(entries, respond, [this](const ScriptValue& entry, bool& manifestChanged) {
+      return mergeEntry(entry, manifestChanged);
+    });
   }
-  if (auto error = store_.prepareStore()) {
-    respond(ScriptValue::array({ScriptValue::array({*error})}));
-    return;
-  }
-  ScriptValue errors;
-  bool manifestChanged = false;
-  for (const ScriptValue& entry : entries) {
-    std::optional<ErrorRecord> error;
-    if (!entry.is_array() || entry.size() < 2) {
-      error = StoreErrors::badEntry(entry);
-    } else {
-      const ScriptValue& key = entry[0];
-      std::optional<std::string> stored =
-          key.is_string() ? store_.loadValue(key.get_ref<const std::string&>(), error)
-                          : std::nullopt;
-      if (error) {
-        // The stored value cannot be read, so nothing is written.
-      } else if (!stored) {
-        error = store_.storeEntry(entry, manifestChanged);
-      } else if (!entry[1].is_string()) {
-        error = StoreErrors::badEntry(entry);
-      } else if (auto merged = mergedText(*stored, entry[1].get_ref<const std::string&>(), error)) {
-        error = store_.storeEntry(ScriptValue::array({key, std::move(*merged)}), manifestChanged);
-      }
-    }
-    StoreErrors::appendError(error, errors);
-  }
-  if (manifestChanged) {
-    store_.saveManifest(errors);
-  }
-  respond(ScriptValue::array({std::move(errors)}));
 }
 
 void KeyValueStorage::removeSeveral(const ScriptValue& keyArgument, const ui::Respond& respond) {
@@ -257,26 +264,15 @@ void KeyValueStorage::removeSeveral(const ScriptValue& keyArgument, const ui::Re
   bool ownWork = handOver([&](StorageDelegate& delegate, bool passesThrough) {
     delegate.removeValuesForKeys(keys, answerWithErrors(respond, passesThrough));
   });
-  if (!ownWork) {
-    return;
+  if (ownWork) {
+    changeEach(keys, respond, [this](const ScriptValue& key, bool& manifestChanged) {
+      std::optional<ErrorRecord> error = LocalStore::checkKey(key);
+      if (!error) {
+        store_.removeEntry(key.get_ref<const std::string&>(), manifestChanged);
+      }
+      return error;
+    });
   }
-  if (auto error = store_.prepareStore()) {
-    respond(ScriptValue::array({ScriptValue::array({*error})}));
-    return;
-  }
-  ScriptValue errors;
-  bool manifestChanged = false;
-  for (const ScriptValue& key : keys) {
-    std::optional<ErrorRecord> error = LocalStore::checkKey(key);
-    if (!error) {
-      store_.removeEntry(key.get_ref<const std::string&>(), manifestChanged);
-    }
-    StoreErrors::appendError(error, errors);
-  }
-  if (manifestChanged) {
-    store_.saveManifest(errors);
-  }
-  respond(ScriptValue::array({std::move(errors)}));
 }
 
 void KeyValueStorage::clearStore(const ui::Respond& respond) {
@@ -337,8 +333,8 @@ void KeyValueStorage::invalidate() {
 
 std::shared_ptr<ui::ScriptBinding> KeyValueStorage::scriptBinding(const ui::ModuleParameters&) {
   auto self = std::static_pointer_cast<KeyValueStorage>(shared_from_this());
-  using Operation =
-      void (*)(KeyValueStorage&, const ScriptValue& argument, const ui::Respond& respond);
+  using Operation = std::function<void(KeyValueStorage&, const ScriptValue& argument,
+                                       const ui::Respond& respond)>;
   auto method = [self](std::string name, std::size_t argumentCount, Operation operation) {
     return ui::ScriptMethod{
         std::move(name), argumentCount, true,
@@ -358,27 +354,18 @@ std::shared_ptr<ui::ScriptBinding> KeyValueStorage::scriptBinding(const ui::Modu
         }};
   };
   auto binding = std::make_shared<ui::ScriptBinding>();
+  auto withoutArgument = [](void (KeyValueStorage::*operation)(const ui::Respond&)) {
+    return [operation](KeyValueStorage& store, const ScriptValue&, const ui::Respond& respond) {
+      (store.*operation)(respond);
+    };
+  };
   binding->methods = {
-      method("getSeveral", 2,
-             [](KeyValueStorage& s, const ScriptValue& a, const ui::Respond& r) {
-               s.getSeveral(a, r);
-             }),
-      method("setSeveral", 2,
-             [](KeyValueStorage& s, const ScriptValue& a, const ui::Respond& r) {
-               s.setSeveral(a, r);
-             }),
-      method("removeSeveral", 2,
-             [](KeyValueStorage& s, const ScriptValue& a, const ui::Respond& r) {
-               s.removeSeveral(a, r);
-             }),
-      method("mergeSeveral", 2,
-             [](KeyValueStorage& s, const ScriptValue& a, const ui::Respond& r) {
-               s.mergeSeveral(a, r);
-             }),
-      method("listKeys", 1,
-             [](KeyValueStorage& s, const ScriptValue&, const ui::Respond& r) { s.listKeys(r); }),
-      method("clearStore", 1,
-             [](KeyValueStorage& s, const ScriptValue&, const ui::Respond& r) { s.clearStore(r); }),
+      method("getSeveral", 2, &KeyValueStorage::getSeveral),
+      method("setSeveral", 2, &KeyValueStorage::setSeveral),
+      method("removeSeveral", 2, &KeyValueStorage::removeSeveral),
+      method("mergeSeveral", 2, &KeyValueStorage::mergeSeveral),
+      method("listKeys", 1, withoutArgument(&KeyValueStorage::listKeys)),
+      method("clearStore", 1, withoutArgument(&KeyValueStorage::clearStore)),
   };
   return binding;
 }

@@ -77,6 +77,14 @@ private:
   // own work must follow.
   bool handOver(const std::function<void(StorageDelegate&, bool passesThrough)>& request);
 
+  // The frame of the operations that change the store: the set-up, one step
+  // per element of `list` with the call's manifest-changed flag, and one
+  // save at the end when a step changed the in-memory manifest.
+  using ChangeStep = std::function<std::optional<ui::ErrorRecord>(const ui::ScriptValue& element,
+                                                                  bool& manifestChanged)>;
+  void changeEach(const ui::ScriptValue& list, const ui::Respond& respond, const ChangeStep& step);
+  std::optional<ui::ErrorRecord> mergeEntry(const ui::ScriptValue& entry, bool& manifestChanged);
+
   LocalStore store_;
   bool eraseOnInvalidate_ = false;
   std::weak_ptr<StorageDelegate> storageDelegate_;

@@ -177,14 +177,13 @@ std::optional<ui::ErrorRecord> LocalStore::storeEntry(const ui::ScriptValue& ent
   }
   const std::string& key = entry[0].get_ref<const std::string&>();
   const std::string& value = entry[1].get_ref<const std::string&>();
-  std::string path = StoragePaths::valueFilePath(key);
   auto member = manifestEntries_.find(key);
   bool inValueFile = member != manifestEntries_.end() && member->is_null();
   std::size_t length = platform::utf16Length(value);
 
   if (length <= InlineThreshold) {
     if (inValueFile) {
-      platform::FileSystem::current()->removeItem(path);
+      platform::FileSystem::current()->removeItem(StoragePaths::valueFilePath(key));
       SharedStoreState::valueCache().removeObject(key);
     }
     manifestChanged = true;
@@ -192,7 +191,8 @@ std::optional<ui::ErrorRecord> LocalStore::storeEntry(const ui::ScriptValue& ent
     return std::nullopt;
   }
 
-  if (auto failure = platform::FileSystem::current()->writeTextAtomically(path, value)) {
+  if (auto failure = platform::FileSystem::current()->writeTextAtomically(
+          StoragePaths::valueFilePath(key), value)) {
     return ui::makeErrorRecord(StoreErrors::WriteValueFailed, *failure, keyField(key));
   }
   SharedStoreState::valueCache().setObject(key, std::make_shared<const std::string>(value), length);

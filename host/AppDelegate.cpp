@@ -5,6 +5,7 @@
 #include "HSTAppDependencyProvider.h"
 #include "module-system/AppRuntimeFactory.h"
 #include "platform/Screen.h"
+#include "ui-runtime/LinkHandling.h"
 
 const platform::Class& AppDelegate::runtimeClass() {
   static const platform::Class cls("AppDelegate", &modules::AppDelegateBase::runtimeClass(),
@@ -38,4 +39,35 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(platform::Applicatio
   factory->startWithModuleName(moduleName, windowToShow, launchOptions);
 
   return modules::AppDelegateBase::application_didFinishLaunchingWithOptions(application, launchOptions);
+}
+
+bool AppDelegate::application_openURL_options(platform::Application& application,
+                                              const platform::URL& url,
+                                              const platform::Dictionary& options) {
+  if (modules::AppDelegateBase::application_openURL_options(application, url, options)) {
+    return true;
+  }
+  return ui::LinkHandling::application_openURL_options(application, url, options);
+}
+
+bool AppDelegate::application_continueUserActivity_restorationHandler(
+    platform::Application& application, const std::shared_ptr<platform::UserActivity>& userActivity,
+    const platform::RestorationHandler& restorationHandler) {
+  bool takenByLinkHandling;
+  {
+    // The link handling may keep this handler and call it later, from any
+    // thread and any number of times; each call reaches the platform's
+    // handler with the list unchanged.
+    auto platformHandler = std::make_shared<platform::RestorationHandler>(restorationHandler);
+    platform::RestorationHandler forwardingHandler =
+        [platformHandler](const platform::RestoringObjects& objects) {
+          (*platformHandler)(objects);
+        };
+    takenByLinkHandling = ui::LinkHandling::application_continueUserActivity_restorationHandler(
+        application, userActivity, forwardingHandler);
+  }
+  bool takenBySubscribers =
+      modules::AppDelegateBase::application_continueUserActivity_restorationHandler(
+          application, userActivity, restorationHandler);
+  return takenByLinkHandling || takenBySubscribers;
 }

@@ -8,7 +8,9 @@
 #include <memory>
 
 // The application delegate. At launch it creates the window and starts the UI
-// runtime in it on the script's entry module "main".
+// runtime in it on the script's entry module "main". Opened URLs go to the
+// subscribers first and to the runtime's link handling only when none took
+// them; user activities go to both, the link handling first.
 class AppDelegate : public modules::AppDelegateBase {
 public:
   static const platform::Class& runtimeClass();
@@ -29,6 +31,17 @@ public:
 
   bool application_didFinishLaunchingWithOptions(platform::Application& application,
                                                  const platform::LaunchOptions& launchOptions) override;
+
+  // True when the subscribers or, after them, the link handling took the URL.
+  bool application_openURL_options(platform::Application& application, const platform::URL& url,
+                                   const platform::Dictionary& options) override;
+  // True when the link handling or the subscribers took the activity. The
+  // link handling gets a handler that forwards each of its calls to
+  // `restorationHandler`; the subscribers get `restorationHandler` itself.
+  bool application_continueUserActivity_restorationHandler(
+      platform::Application& application,
+      const std::shared_ptr<platform::UserActivity>& userActivity,
+      const platform::RestorationHandler& restorationHandler) override;
 
 private:
   std::shared_ptr<platform::Window> window_;

@@ -16,7 +16,9 @@ namespace modules {
 class AppDelegateBase : public platform::Object,
                         public platform::ApplicationDelegate,
                         public platform::WillFinishLaunchingCallback,
-                        public platform::DidFinishLaunchingCallback {
+                        public platform::DidFinishLaunchingCallback,
+                        public platform::OpenURLCallback,
+                        public platform::ContinueUserActivityCallback {
 public:
   static const platform::Class& runtimeClass();
 
@@ -34,6 +36,19 @@ public:
   // answers true.
   bool application_didFinishLaunchingWithOptions(platform::Application& application,
                                                  const platform::LaunchOptions& launchOptions) override;
+
+  // Asks every subscriber that implements it, in order, also after one
+  // answered true; the logical or of their answers, false when none does.
+  bool application_openURL_options(platform::Application& application, const platform::URL& url,
+                                   const platform::Dictionary& options) override;
+  // Asks every subscriber that implements it, each with a collecting handler
+  // of its own; the logical or of their answers, false when none does. Once
+  // every one of them has called its collecting handler, `restorationHandler`
+  // is called once with all the objects they gave, in the order received.
+  bool application_continueUserActivity_restorationHandler(
+      platform::Application& application,
+      const std::shared_ptr<platform::UserActivity>& userActivity,
+      const platform::RestorationHandler& restorationHandler) override;
 
 private:
   std::shared_ptr<ui::RuntimeFactory> factory_;

@@ -1,15 +1,13 @@
 #include "AppDelegateSubscriber.h"
 
-#include <mutex>
+#include "ui-runtime/RegistrationList.h"
 
 namespace modules {
 
 namespace {
 
-std::mutex registryMutex;
-
-SubscriberList& registered() {
-  static SubscriberList subscribers;
+ui::RegistrationList<std::shared_ptr<AppDelegateSubscriber>>& registered() {
+  static ui::RegistrationList<std::shared_ptr<AppDelegateSubscriber>> subscribers;
   return subscribers;
 }
 
@@ -22,19 +20,15 @@ const platform::Class& AppDelegateSubscriber::runtimeClass() {
 }
 
 void SubscriberRegistry::registerSubscriber(std::shared_ptr<AppDelegateSubscriber> subscriber) {
-  std::lock_guard lock(registryMutex);
-  registered().push_back(std::move(subscriber));
+  registered().add(std::move(subscriber));
 }
 
 SubscriberList SubscriberRegistry::snapshot() {
-  std::lock_guard lock(registryMutex);
-  return registered();
+  return registered().snapshot();
 }
 
 SubscriberList SubscriberRegistry::replaceAll(SubscriberList subscribers) {
-  std::lock_guard lock(registryMutex);
-  std::swap(subscribers, registered());
-  return subscribers;
+  return registered().replaceAll(std::move(subscribers));
 }
 
 } // namespace modules

@@ -4,6 +4,7 @@
 #include "platform/Object.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace modules {
@@ -14,6 +15,9 @@ namespace modules {
 class AppDelegateSubscriber : public platform::Object {
 public:
   static const platform::Class& runtimeClass();
+
+  // How reports of the application delegate name this subscriber.
+  virtual std::string subscriberName() const { return "subscriber"; }
 };
 
 using SubscriberList = std::vector<std::shared_ptr<AppDelegateSubscriber>>;

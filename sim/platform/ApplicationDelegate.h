@@ -3,8 +3,10 @@
 #include "UserActivity.h"
 #include "Value.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace platform {
 
@@ -49,6 +51,16 @@ public:
   virtual bool application_continueUserActivity_restorationHandler(
       Application& application, const std::shared_ptr<UserActivity>& userActivity,
       const RestorationHandler& restorationHandler) = 0;
+};
+
+// Events of a background URL session have arrived; `completionHandler` is to
+// be called once they are handled.
+class HandleEventsForBackgroundURLSessionCallback {
+public:
+  virtual ~HandleEventsForBackgroundURLSessionCallback() = default;
+  virtual void application_handleEventsForBackgroundURLSession_completionHandler(
+      Application& application, const std::string& identifier,
+      std::function<void()> completionHandler) = 0;
 };
 
 } // namespace platform

@@ -58,6 +58,31 @@ void RunLoop::post(std::function<void()> work) {
   wake_.notify_one();
 }
 
+RunLoop::PendingWork::PendingWork(RunLoop& loop) : loop_(loop) {
+  std::lock_guard lock(loop_.mutex_);
+  ++loop_.unfinishedWork_;
+}
+
+RunLoop::PendingWork::~PendingWork() {
+  finish();
+}
+
+bool RunLoop::PendingWork::finish() {
+  if (finished_.exchange(true)) {
+    return false;
+  }
+  {
+    std::lock_guard lock(loop_.mutex_);
+    --loop_.unfinishedWork_;
+  }
+  loop_.wake_.notify_one();
+  return true;
+}
+
+std::shared_ptr<RunLoop::PendingWork> RunLoop::beginPendingWork() {
+  return std::make_shared<PendingWork>(*this);
+}
+
 void RunLoop::endInput() {
   {
     std::lock_guard lock(mutex_);
@@ -90,7 +115,7 @@ void RunLoop::run(int inputFd, const std::function<void(const std::string& line)
     std::function<void()> next;
     {
       std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return inputEnded_ || !work_.empty(); });
+      wake_.wait(lock, [this] { return !work_.empty() || (inputEnded_ && unfinishedWork_ == 0); });
       if (work_.empty()) {
         break;
       }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -14,13 +16,38 @@ namespace platform {
 // loop's thread one at a time.
 class RunLoop {
 public:
+  // Work under way elsewhere that will post to the loop later, such as an
+  // answer on its way from another thread. While it is unfinished the loop
+  // does not return, even when its input has ended.
+  class PendingWork {
+  public:
+    explicit PendingWork(RunLoop& loop);
+    // An abandoned piece of work finishes here.
+    ~PendingWork();
+    PendingWork(const PendingWork&) = delete;
+    PendingWork& operator=(const PendingWork&) = delete;
+
+    // Marks the work finished. True the first time only, so that the one
+    // who finishes it can tell a repeated answer.
+    bool finish();
+
+  private:
+    RunLoop& loop_;
+    std::atomic<bool> finished_ = false;
+  };
+
   static RunLoop& main();
 
   // Queues `work` to run on the loop's thread. Safe from any thread.
   void post(std::function<void()> work);
 
-  // Runs until the input has ended (or `endInput` was called) and no posted
-  // work is left. `onLine` receives each line of `inputFd` without its end.
+  // Keeps the loop running until the returned work is finished or released.
+  // Safe from any thread.
+  std::shared_ptr<PendingWork> beginPendingWork();
+
+  // Runs until the input has ended (or `endInput` was called), no posted work
+  // is left and no pending work is unfinished. `onLine` receives each line of
+  // `inputFd` without its end.
   void run(int inputFd, const std::function<void(const std::string& line)>& onLine);
 
   // Reads no more input; the loop still runs the work already queued.
@@ -31,6 +58,7 @@ private:
   std::condition_variable wake_;
   std::deque<std::function<void()>> work_;
   bool inputEnded_ = false;
+  int unfinishedWork_ = 0;
 };
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 #include <unistd.h>
 
@@ -14,7 +15,9 @@ struct Input {
   int fds[2];
   Input() { EXPECT_EQ(::pipe(fds), 0); }
   ~Input() { ::close(fds[0]); }
-  void write(const std::string& text) { ASSERT_EQ(::write(fds[1], text.data(), text.size()), ssize_t(text.size())); }
+  void write(const std::string& text) {
+    ASSERT_EQ(::write(fds[1], text.data(), text.size()), ssize_t(text.size()));
+  }
   void close() { ::close(fds[1]); }
 };
 
@@ -60,4 +63,37 @@ TEST(RunLoopTest, EndingInputFinishesQueuedWorkAndIgnoresLaterLines) {
   input.close();
   EXPECT_EQ(lines, std::vector<std::string>{"quit"});
   EXPECT_TRUE(queuedWorkRan);
+}
+
+TEST(RunLoopTest, WaitsAfterTheInputHasEndedUntilPendingWorkIsFinished) {
+  Input input;
+  input.close();
+  bool answerRan = false;
+  auto pending = RunLoop::main().beginPendingWork();
+  std::thread worker([&answerRan, pending]() mutable {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    RunLoop::main().post([&answerRan, pending] {
+      EXPECT_TRUE(pending->finish());
+      EXPECT_FALSE(pending->finish());
+      answerRan = true;
+    });
+    pending.reset();
+  });
+  pending.reset();
+  RunLoop::main().run(input.fds[0], [](const std::string&) {});
+  worker.join();
+  EXPECT_TRUE(answerRan);
+}
+
+TEST(RunLoopTest, AbandonedPendingWorkLetsTheLoopReturn) {
+  Input input;
+  input.close();
+  auto pending = RunLoop::main().beginPendingWork();
+  std::thread worker([pending]() mutable {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    pending.reset();
+  });
+  pending.reset();
+  RunLoop::main().run(input.fds[0], [](const std::string&) {});
+  worker.join();
 }

@@ -3,14 +3,36 @@
 #include <simdjson.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace platform {
 
+namespace {
+
+// How many bytes of `marks` have their top bit set (and no other bit).
+std::size_t bytesMarked(std::uint64_t marks) {
+  constexpr std::uint64_t Ones = 0x0101010101010101;
+  return std::size_t(((marks >> 7) * Ones) >> 56);
+}
+
+} // namespace
+
 std::size_t utf16Length(std::string_view utf8) {
   // Every byte that starts a character is one unit; four-byte characters lie
-  // outside the basic plane and take a surrogate pair.
+  // outside the basic plane and take a surrogate pair. Values run to many
+  // megabytes, so the bytes are counted eight at a time.
+  constexpr std::uint64_t Highs = 0x8080808080808080;
   std::size_t units = 0;
-  for (unsigned char byte : utf8) {
+  std::size_t at = 0;
+  for (; at + 8 <= utf8.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, utf8.data() + at, sizeof word);
+    std::uint64_t continuations = word & ~(word << 1) & Highs; // 10xxxxxx
+    std::uint64_t fourByteLeads =
+        word & (word << 1) & (word << 2) & (word << 3) & Highs; // 1111xxxx
+    units += 8 - bytesMarked(continuations) + bytesMarked(fourByteLeads);
+  }
+  for (unsigned char byte : utf8.substr(at)) {
     units +=
         static_cast<std::size_t>((byte & 0xC0) != 0x80) + static_cast<std::size_t>(byte >= 0xF0);
   }

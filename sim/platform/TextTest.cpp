@@ -13,6 +13,10 @@ TEST(TextTest, LengthCountsUTF16CodeUnits) {
   EXPECT_EQ(platform::utf16Length("\xC3\xA9"), 1u);         // é
   EXPECT_EQ(platform::utf16Length("\xE2\x82\xAC"), 1u);     // €
   EXPECT_EQ(platform::utf16Length("\xF0\x9F\x98\x80"), 2u); // an emoji: a surrogate pair
+  // Long texts are counted in words of eight bytes, with the rest one by one.
+  EXPECT_EQ(
+      platform::utf16Length("abc\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xF0\x9F\x98\x80xyz\xC3\xA9"),
+      13u);
 }
 
 TEST(TextTest, DecodingFollowsTheByteOrderMarkElseRequiresUTF8) {

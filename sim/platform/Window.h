@@ -2,6 +2,9 @@
 
 #include "Geometry.h"
 #include "Object.h"
+#include "View.h"
+
+#include <optional>
 
 namespace platform {
 
@@ -13,8 +16,13 @@ public:
 
   Rect frame() const { return frame_; }
 
+  const std::optional<View>& rootView() const { return rootView_; }
+  // Replaces the root view and, when the tree has changed, prints it.
+  void setRootView(View view);
+
 private:
   Rect frame_;
+  std::optional<View> rootView_;
 };
 
 } // namespace platform

@@ -1,28 +1,22 @@
 #include "NativeModule.h"
 
-#include <mutex>
+#include "RegistrationList.h"
 
 namespace ui {
 
 namespace {
 
-std::mutex registryMutex;
-
-std::vector<NativeModuleRegistration>& registered() {
-  static std::vector<NativeModuleRegistration> modules;
+RegistrationList<NativeModuleRegistration>& registered() {
+  static RegistrationList<NativeModuleRegistration> modules;
   return modules;
 }
 
 } // namespace
 
 void NativeModuleRegistry::registerModule(NativeModuleRegistration registration) {
-  std::lock_guard lock(registryMutex);
-  registered().push_back(std::move(registration));
+  registered().add(std::move(registration));
 }
 
-std::vector<NativeModuleRegistration> NativeModuleRegistry::registeredModules() {
-  std::lock_guard lock(registryMutex);
-  return registered();
-}
+std::vector<NativeModuleRegistration> NativeModuleRegistry::registeredModules() { return registered().snapshot(); }
 
 } // namespace ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Bridge.h"
 #include "ScriptBinding.h"
 
 #include "platform/Class.h"
@@ -25,6 +26,8 @@ public:
   virtual std::shared_ptr<platform::SerialQueue> methodQueue() { return nullptr; }
   // A new binding; the runtime keeps it for as long as it needs it.
   virtual std::shared_ptr<ScriptBinding> scriptBinding(const ModuleParameters& parameters) = 0;
+  // The runtime hands the module its bridge once the bridge exists.
+  virtual void setBridge(const std::shared_ptr<Bridge>&) {}
   // The runtime's teardown request.
   virtual void invalidate() {}
 };

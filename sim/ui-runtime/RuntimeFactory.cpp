@@ -82,6 +82,8 @@ void RuntimeFactory::startWithModuleName(const std::string& moduleName,
   if (observer) {
     observer(request);
   }
+  runtime_ = std::make_shared<ScriptRuntime>(window);
+  runtime_->start(request.bundleURL, moduleName, launchOptions.value_or(platform::Dictionary::object()));
 }
 
 RuntimeFactory::StartObserver RuntimeFactory::setStartObserver(StartObserver observer) {

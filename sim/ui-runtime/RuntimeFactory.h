@@ -2,6 +2,7 @@
 
 #include "DefaultFactoryDelegate.h"
 #include "RootViewFactory.h"
+#include "ScriptRuntime.h"
 
 #include "platform/ApplicationDelegate.h"
 #include "platform/Window.h"
@@ -36,7 +37,9 @@ public:
   virtual std::shared_ptr<RootViewFactory> rootViewFactory();
 
   // Starts the script's entry module `moduleName` and shows its root view in
-  // `window`. The launch options reach the script unchanged.
+  // `window`. The launch options reach the script unchanged, as the entry's
+  // props (an empty object when there are none). The script runs for as long
+  // as the factory lives.
   void startWithModuleName(const std::string& moduleName, const std::shared_ptr<platform::Window>& window,
                            const platform::LaunchOptions& launchOptions);
 
@@ -47,6 +50,7 @@ public:
 private:
   std::shared_ptr<DefaultFactoryDelegate> delegate_;
   ReleaseLevel releaseLevel_;
+  std::shared_ptr<ScriptRuntime> runtime_;
 };
 
 // The release level that the application's information dictionary sets:

@@ -1,0 +1,20 @@
+#include "MainLoopForTests.h"
+
+#include "RunLoop.h"
+
+#include <stdexcept>
+#include <unistd.h>
+
+namespace platform {
+
+void runMainLoopUntilIdle() {
+  int input[2];
+  if (::pipe(input) != 0) {
+    throw std::runtime_error("cannot make a pipe for the run loop's input");
+  }
+  ::close(input[1]);
+  RunLoop::main().run(input[0], [](const std::string&) {});
+  ::close(input[0]);
+}
+
+} // namespace platform

@@ -1,0 +1,122 @@
+#include "HostModules.h"
+
+#include "NativeLog.h"
+
+#include "platform/RunLoop.h"
+
+namespace ui {
+
+namespace {
+
+const std::vector<std::string> ModulesPath{"host", "modules"};
+
+std::string argumentCountText(std::size_t count) {
+  return std::to_string(count) + (count == 1 ? " argument" : " arguments");
+}
+
+// Posts each answer of one asynchronous call to the main run loop, where the
+// first one reaches the callback and a repeated one is dropped.
+Respond answerToScript(std::weak_ptr<ScriptEngine> engine, ScriptFunctionId callback) {
+  auto pending = platform::RunLoop::main().beginPendingWork();
+  return [engine = std::move(engine), callback, pending](ScriptValue resultList) {
+    platform::RunLoop::main().post([engine, callback, pending, resultList = std::move(resultList)] {
+      if (!pending->finish()) {
+        return;
+      }
+      if (auto alive = engine.lock()) {
+        alive->call(callback, resultList.is_array() ? resultList.get<std::vector<ScriptValue>>()
+                                                    : std::vector<ScriptValue>{resultList});
+        alive->release(callback);
+      }
+    });
+  };
+}
+
+std::optional<ScriptValue> callMethod(const std::weak_ptr<ScriptEngine>& engine,
+                                      const ScriptModule& module, std::size_t methodIndex,
+                                      NativeCall& call) {
+  const ScriptMethod& method = module.binding->methods[methodIndex];
+  const std::string fullName = module.name + "." + method.name;
+  if (call.argumentCount() != method.argumentCount) {
+    call.throwTypeError(fullName + " expects " + argumentCountText(method.argumentCount) +
+                        (method.isAsync ? " (the last a callback function)" : "") + ", got " +
+                        std::to_string(call.argumentCount()));
+    return std::nullopt;
+  }
+  std::size_t valueCount = method.isAsync ? method.argumentCount - 1 : method.argumentCount;
+  if (method.isAsync && !call.isFunction(valueCount)) {
+    call.throwTypeError(fullName + " expects a callback function as its last argument");
+    return std::nullopt;
+  }
+  std::vector<ScriptValue> arguments;
+  for (std::size_t i = 0; i < valueCount; ++i) {
+    auto value = call.value(i);
+    if (!value) {
+      call.throwTypeError(fullName + ": argument " + std::to_string(i + 1) +
+                          " is not a plain value");
+      return std::nullopt;
+    }
+    arguments.push_back(std::move(*value));
+  }
+  if (!method.isAsync) {
+    return method.invoke(arguments, [](ScriptValue) {});
+  }
+  auto work = [binding = module.binding, methodIndex, arguments = std::move(arguments),
+               respond = answerToScript(engine, call.keepFunction(valueCount))] {
+    binding->methods[methodIndex].invoke(arguments, respond);
+  };
+  if (module.methodQueue) {
+    module.methodQueue->async(std::move(work));
+  } else {
+    platform::RunLoop::main().post(std::move(work));
+  }
+  return std::nullopt;
+}
+
+} // namespace
+
+HostModules::HostModules() {
+  for (const NativeModuleRegistration& registration : NativeModuleRegistry::registeredModules()) {
+    const std::string name = registration.scriptName();
+    auto module =
+        std::dynamic_pointer_cast<NativeModule>(registration.moduleClass->createInstance());
+    if (module) {
+      module->setBridge(bridge_);
+      add(ScriptModule{name, module->scriptBinding(ModuleParameters{name}), module->methodQueue()});
+      moduleObjects_.push_back(std::move(module));
+    } else {
+      add(ScriptModule{name, nullptr, nullptr});
+    }
+  }
+  for (ScriptModule& module : ScriptModuleProviders::modules()) {
+    add(std::move(module));
+  }
+}
+
+void HostModules::add(ScriptModule module) {
+  if (!module.binding) {
+    nativeLog(LogError, __FILE__, __LINE__,
+              "Native module %@ gives no script binding; the script cannot reach it",
+              {module.name});
+    return;
+  }
+  std::erase_if(modules_, [&](const ScriptModule& earlier) { return earlier.name == module.name; });
+  modules_.push_back(std::move(module));
+}
+
+void HostModules::install(const std::shared_ptr<ScriptEngine>& engine) const {
+  engine->defineObject(ModulesPath);
+  std::weak_ptr<ScriptEngine> weakEngine = engine;
+  for (const ScriptModule& module : modules_) {
+    std::vector<std::string> modulePath{"host", "modules", module.name};
+    engine->defineObject(modulePath);
+    for (std::size_t i = 0; i < module.binding->methods.size(); ++i) {
+      engine->defineFunction(modulePath, module.binding->methods[i].name,
+                             [weakEngine, module, i](NativeCall& call) {
+                               return callMethod(weakEngine, module, i, call);
+                             });
+    }
+  }
+}
+
+} // namespace ui

@@ -1,0 +1,291 @@
+#include "ScriptEngine.h"
+
+#include "platform/Console.h"
+
+#include <duktape.h>
+
+#include <cstdlib>
+#include <exception>
+#include <string_view>
+
+namespace ui {
+
+struct ScriptEngine::NativeEntry {
+  ScriptEngine* engine;
+  NativeFunction function;
+};
+
+namespace {
+
+constexpr const char* NativeEntryKey = DUK_HIDDEN_SYMBOL("nativeEntry");
+
+[[noreturn]] void stopOnFatalError(void*, const char* message) {
+  platform::Console::error(std::string("script engine: fatal error: ") +
+                           (message ? message : "(no message)"));
+  std::abort();
+}
+
+// The engine keeps a character outside the basic plane as two three-byte
+// surrogates (CESU-8); this is the surrogate's value at `index`, or 0.
+unsigned surrogateAt(std::string_view text, std::size_t index) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  if (index + 2 >= text.size() || byte(index) != 0xED || (byte(index + 1) & 0xE0) != 0xA0) {
+    return 0;
+  }
+  return 0xD000u | ((byte(index + 1) & 0x3Fu) << 6) | (byte(index + 2) & 0x3Fu);
+}
+
+// The engine's text as UTF-8; a lone surrogate becomes U+FFFD.
+std::string utf8FromEngine(std::string_view text) {
+  std::string utf8;
+  utf8.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    unsigned high = surrogateAt(text, i);
+    if (high == 0) {
+      utf8.push_back(text[i++]);
+      continue;
+    }
+    unsigned low = surrogateAt(text, i + 3);
+    if (high >= 0xDC00 || low < 0xDC00) {
+      utf8 += "\xEF\xBF\xBD";
+      i += 3;
+      continue;
+    }
+    unsigned codePoint = 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
+    utf8 += {static_cast<char>(0xF0 | (codePoint >> 18)),
+             static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)),
+             static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)),
+             static_cast<char>(0x80 | (codePoint & 0x3F))};
+    i += 6;
+  }
+  return utf8;
+}
+
+std::string stringAt(duk_context* context, duk_idx_t index) {
+  duk_size_t size = 0;
+  const char* data = duk_get_lstring(context, index, &size);
+  return data ? utf8FromEngine(std::string_view(data, size)) : std::string();
+}
+
+// Values cross as JSON text. Non-ASCII characters go in escaped, so that the
+// engine sees proper surrogate pairs.
+void pushValue(duk_context* context, const ScriptValue& value) {
+  std::string json = value.dump(-1, ' ', true, ScriptValue::error_handler_t::replace);
+  duk_push_lstring(context, json.data(), json.size());
+  duk_json_decode(context, -1);
+}
+
+duk_ret_t encodeJSON(duk_context* context, void*) {
+  duk_json_encode(context, -1);
+  return 1;
+}
+
+// The JSON text of the value at `index`, or none: encoding a cyclic object
+// throws, which must not unwind through native frames.
+std::optional<std::string> jsonAt(duk_context* context, duk_idx_t index) {
+  duk_dup(context, index);
+  std::optional<std::string> json;
+  if (duk_safe_call(context, encodeJSON, nullptr, 1, 1) == DUK_EXEC_SUCCESS &&
+      duk_is_string(context, -1)) {
+    json = stringAt(context, -1);
+  }
+  duk_pop(context);
+  return json;
+}
+
+std::optional<ScriptValue> plainValueAt(duk_context* context, duk_idx_t index) {
+  if (duk_is_undefined(context, index)) {
+    return ScriptValue();
+  }
+  if (duk_is_function(context, index)) {
+    return std::nullopt;
+  }
+  auto json = jsonAt(context, index);
+  if (!json) {
+    return std::nullopt;
+  }
+  ScriptValue value = ScriptValue::parse(*json, nullptr, false);
+  return value.is_discarded() ? std::nullopt : std::optional(std::move(value));
+}
+
+// Replaces the thrown value at index 0 by its description: the script's text
+// of it and, for an error that knows them, " (file:line)".
+duk_ret_t describeThrown(duk_context* context, void*) {
+  duk_dup(context, 0);
+  duk_to_string(context, -1);
+  if (duk_is_error(context, 0)) {
+    duk_get_prop_string(context, 0, "fileName");
+    duk_get_prop_string(context, 0, "lineNumber");
+    if (duk_is_string(context, -2) && duk_is_number(context, -1)) {
+      duk_push_sprintf(context, "%s (%s:%ld)", duk_get_string(context, 1),
+                       duk_get_string(context, -2), static_cast<long>(duk_get_int(context, -1)));
+      return 1;
+    }
+    duk_pop_2(context);
+  }
+  return 1;
+}
+
+} // namespace
+
+bool NativeCall::isFunction(std::size_t index) const {
+  return index < argumentCount_ && duk_is_function(engine_.context_, static_cast<duk_idx_t>(index));
+}
+
+bool NativeCall::isString(std::size_t index) const {
+  return index < argumentCount_ && duk_is_string(engine_.context_, static_cast<duk_idx_t>(index));
+}
+
+std::optional<ScriptValue> NativeCall::value(std::size_t index) const {
+  return index < argumentCount_ ? plainValueAt(engine_.context_, static_cast<duk_idx_t>(index))
+                                : ScriptValue();
+}
+
+std::string NativeCall::text(std::size_t index) const {
+  duk_context* context = engine_.context_;
+  auto at = static_cast<duk_idx_t>(index);
+  if (duk_is_string(context, at)) {
+    return stringAt(context, at);
+  }
+  if (duk_is_object(context, at) && !duk_is_function(context, at)) {
+    if (auto json = jsonAt(context, at)) {
+      return *json;
+    }
+  }
+  duk_dup(context, at);
+  duk_safe_to_string(context, -1);
+  std::string text = stringAt(context, -1);
+  duk_pop(context);
+  return text;
+}
+
+ScriptFunctionId NativeCall::keepFunction(std::size_t index) {
+  duk_context* context = engine_.context_;
+  ScriptFunctionId id = ++engine_.lastFunctionId_;
+  duk_push_heap_stash(context);
+  duk_dup(context, static_cast<duk_idx_t>(index));
+  duk_put_prop_index(context, -2, id);
+  duk_pop(context);
+  return id;
+}
+
+ScriptEngine::ScriptEngine()
+    : context_(duk_create_heap(nullptr, nullptr, nullptr, nullptr, stopOnFatalError)) {
+  if (context_ == nullptr) {
+    stopOnFatalError(nullptr, "cannot create the engine's heap");
+  }
+}
+
+ScriptEngine::~ScriptEngine() {
+  duk_destroy_heap(context_);
+}
+
+void ScriptEngine::pushObjectAt(const std::vector<std::string>& objectPath) {
+  duk_push_global_object(context_);
+  for (const std::string& name : objectPath) {
+    if (!duk_get_prop_lstring(context_, -1, name.data(), name.size()) ||
+        !duk_is_object(context_, -1)) {
+      duk_pop(context_);
+      duk_push_object(context_);
+      duk_dup(context_, -1);
+      duk_put_prop_lstring(context_, -3, name.data(), name.size());
+    }
+    duk_remove(context_, -2);
+  }
+}
+
+void ScriptEngine::defineObject(const std::vector<std::string>& objectPath) {
+  pushObjectAt(objectPath);
+  duk_pop(context_);
+}
+
+void ScriptEngine::defineFunction(const std::vector<std::string>& objectPath,
+                                  const std::string& name, NativeFunction function) {
+  natives_.push_back(std::make_unique<NativeEntry>(NativeEntry{this, std::move(function)}));
+  pushObjectAt(objectPath);
+  duk_push_c_function(context_, callNative, DUK_VARARGS);
+  duk_push_pointer(context_, natives_.back().get());
+  duk_put_prop_string(context_, -2, NativeEntryKey);
+  duk_put_prop_lstring(context_, -2, name.data(), name.size());
+  duk_pop(context_);
+}
+
+duk_ret_t ScriptEngine::callNative(duk_context* context) {
+  duk_push_current_function(context);
+  duk_get_prop_string(context, -1, NativeEntryKey);
+  auto* entry = static_cast<NativeEntry*>(duk_get_pointer(context, -1));
+  duk_pop_2(context);
+  // The engine throws by unwinding over this frame, so every object with a
+  // destructor lives in runNative and is gone before the throw.
+  return entry->engine->runNative(*entry) ? 1 : duk_throw(context);
+}
+
+bool ScriptEngine::runNative(NativeEntry& entry) {
+  NativeCall call(*this, static_cast<std::size_t>(duk_get_top(context_)));
+  std::optional<ScriptValue> result;
+  std::string nativeFailure;
+  try {
+    result = entry.function(call);
+  } catch (const std::exception& failure) {
+    nativeFailure = failure.what();
+  }
+  if (!nativeFailure.empty()) {
+    duk_push_error_object_raw(context_, DUK_ERR_ERROR, nullptr, 0, "native failure: %s",
+                              nativeFailure.c_str());
+    return false;
+  }
+  if (call.typeError_) {
+    duk_push_error_object_raw(context_, DUK_ERR_TYPE_ERROR, nullptr, 0, "%s",
+                              call.typeError_->c_str());
+    return false;
+  }
+  if (result) {
+    pushValue(context_, *result);
+  } else {
+    duk_push_undefined(context_);
+  }
+  return true;
+}
+
+void ScriptEngine::reportErrorAtTop() {
+  duk_safe_call(context_, describeThrown, nullptr, 1, 1);
+  platform::Console::error("script error: " + stringAt(context_, -1));
+  duk_pop(context_);
+}
+
+bool ScriptEngine::evaluate(const std::string& source, const std::string& fileName) {
+  duk_push_lstring(context_, fileName.data(), fileName.size());
+  if (duk_pcompile_lstring_filename(context_, 0, source.data(), source.size()) !=
+          DUK_EXEC_SUCCESS ||
+      duk_pcall(context_, 0) != DUK_EXEC_SUCCESS) {
+    reportErrorAtTop();
+    return false;
+  }
+  duk_pop(context_);
+  return true;
+}
+
+std::optional<ScriptValue> ScriptEngine::call(ScriptFunctionId function,
+                                              const std::vector<ScriptValue>& arguments) {
+  duk_push_heap_stash(context_);
+  duk_get_prop_index(context_, -1, function);
+  duk_remove(context_, -2);
+  for (const ScriptValue& argument : arguments) {
+    pushValue(context_, argument);
+  }
+  if (duk_pcall(context_, static_cast<duk_idx_t>(arguments.size())) != DUK_EXEC_SUCCESS) {
+    reportErrorAtTop();
+    return std::nullopt;
+  }
+  std::optional<ScriptValue> result = plainValueAt(context_, -1);
+  duk_pop(context_);
+  return result.value_or(ScriptValue());
+}
+
+void ScriptEngine::release(ScriptFunctionId function) {
+  duk_push_heap_stash(context_);
+  duk_del_prop_index(context_, -1, function);
+  duk_pop(context_);
+}
+
+} // namespace ui

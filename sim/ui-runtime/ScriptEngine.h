@@ -1,0 +1,94 @@
+#pragma once
+
+#include "ScriptBinding.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct duk_hthread;
+
+namespace ui {
+
+// A script function that the engine keeps for native code until released.
+using ScriptFunctionId = std::uint32_t;
+
+class ScriptEngine;
+
+// One call of a native function by the script: what native code can ask of
+// the arguments, and the error to throw back.
+class NativeCall {
+public:
+  std::size_t argumentCount() const { return argumentCount_; }
+  bool isFunction(std::size_t index) const;
+  bool isString(std::size_t index) const;
+  // The argument as a plain value (undefined reads as null); none for a
+  // function or a value that has no plain form, such as a cyclic object.
+  std::optional<ScriptValue> value(std::size_t index) const;
+  // The argument as a log line shows it: a string as it is, an object or a
+  // list as JSON, anything else as the script's own text of it.
+  std::string text(std::size_t index) const;
+  // Keeps the function at `index` for later calls through the engine.
+  ScriptFunctionId keepFunction(std::size_t index);
+  // Makes the call throw a TypeError with `message` once the native function
+  // has returned.
+  void throwTypeError(std::string message) { typeError_ = std::move(message); }
+
+private:
+  friend class ScriptEngine;
+  NativeCall(ScriptEngine& engine, std::size_t argumentCount)
+      : engine_(engine), argumentCount_(argumentCount) {}
+
+  ScriptEngine& engine_;
+  std::size_t argumentCount_;
+  std::optional<std::string> typeError_;
+};
+
+// The embedded JavaScript engine (Duktape). It runs on the thread that uses
+// it, one piece of script at a time. A script exception never leaves it: it is
+// reported on standard error with its message and, where known, file and line.
+// A fatal engine error is reported the same way and aborts the process.
+class ScriptEngine {
+public:
+  // What a native function answers: a plain value, or none for undefined.
+  using NativeFunction = std::function<std::optional<ScriptValue>(NativeCall& call)>;
+
+  ScriptEngine();
+  ~ScriptEngine();
+  ScriptEngine(const ScriptEngine&) = delete;
+  ScriptEngine& operator=(const ScriptEngine&) = delete;
+
+  // Makes the object reached from the global object through `objectPath`,
+  // with every missing object on the way.
+  void defineObject(const std::vector<std::string>& objectPath);
+  // Defines the function `name` on that object.
+  void defineFunction(const std::vector<std::string>& objectPath, const std::string& name,
+                      NativeFunction function);
+
+  // Runs `source` as a script from `fileName`; false when it threw.
+  bool evaluate(const std::string& source, const std::string& fileName);
+  // Calls a kept function; its result as a plain value (null when it has
+  // none), or none when it threw.
+  std::optional<ScriptValue> call(ScriptFunctionId function,
+                                  const std::vector<ScriptValue>& arguments);
+  // Lets a kept function go.
+  void release(ScriptFunctionId function);
+
+private:
+  friend class NativeCall;
+  struct NativeEntry;
+
+  static int callNative(duk_hthread* context);
+  bool runNative(NativeEntry& entry);
+  void pushObjectAt(const std::vector<std::string>& objectPath);
+  void reportErrorAtTop();
+
+  duk_hthread* context_;
+  std::vector<std::unique_ptr<NativeEntry>> natives_;
+  ScriptFunctionId lastFunctionId_ = 0;
+};
+
+} // namespace ui

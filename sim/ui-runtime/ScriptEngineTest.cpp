@@ -1,0 +1,116 @@
+#include "ScriptEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using ui::NativeCall;
+using ui::ScriptEngine;
+using ui::ScriptValue;
+
+namespace {
+
+// An engine with `native.record(...)`, which keeps what it was given, and
+// `native.echo(value)`, which answers the value it read.
+class ScriptEngineTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    engine_.defineFunction(
+        {"native"}, "record", [this](NativeCall& call) -> std::optional<ScriptValue> {
+          for (std::size_t i = 0; i < call.argumentCount(); ++i) {
+            values_.push_back(call.value(i));
+            texts_.push_back(call.text(i));
+          }
+          if (call.argumentCount() > 0 && call.isFunction(call.argumentCount() - 1)) {
+            kept_.push_back(call.keepFunction(call.argumentCount() - 1));
+          }
+          return std::nullopt;
+        });
+    engine_.defineFunction({"native"}, "echo", [](NativeCall& call) { return call.value(0); });
+  }
+
+  // What the engine reported on standard error while running `source`.
+  std::string errorsOf(const std::string& source, bool expectSuccess = false) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(engine_.evaluate(source, "test.js"), expectSuccess) << source;
+    return testing::internal::GetCapturedStderr();
+  }
+
+  ScriptEngine engine_;
+  std::vector<std::optional<ScriptValue>> values_;
+  std::vector<std::string> texts_;
+  std::vector<ui::ScriptFunctionId> kept_;
+};
+
+} // namespace
+
+TEST_F(ScriptEngineTest, ValuesCrossBothWaysAsPlainValuesInUTF8) {
+  ASSERT_TRUE(engine_.evaluate(R"(
+    var sent = {text: "é – 😀", list: [1, 2.5, true, null], nested: {empty: {}}};
+    var back = native.echo(sent);
+    native.record(sent, undefined, back.text.length,
+                  JSON.stringify(back) === '{"list":[1,2.5,true,null],"nested":{"empty":{}},"text":"é – 😀"}');
+  )",
+                               "test.js"));
+  ASSERT_EQ(values_.size(), 4u);
+  EXPECT_EQ(values_[0], ScriptValue::parse(R"({"text": "é – 😀", "list": [1, 2.5, true, null],
+                                               "nested": {"empty": {}}})"));
+  EXPECT_EQ(values_[1], ScriptValue());
+  EXPECT_EQ(values_[2], ScriptValue(6))
+      << "the emoji counts as two UTF-16 code units in the script";
+  EXPECT_EQ(values_[3], ScriptValue(true));
+}
+
+TEST_F(ScriptEngineTest, ArgumentsWithoutPlainFormHaveNoValueButAText) {
+  ASSERT_TRUE(engine_.evaluate(R"(
+    var cyclic = {}; cyclic.self = cyclic;
+    native.record("plain text", 1.5, {a: [1]}, null, undefined, cyclic, "\ud800 lone", function () {});
+  )",
+                               "test.js"));
+  ASSERT_EQ(values_.size(), 8u);
+  EXPECT_FALSE(values_[5]) << "cyclic object";
+  EXPECT_FALSE(values_[7]) << "function";
+  EXPECT_EQ(texts_, (std::vector<std::string>{"plain text", "1.5", R"({"a":[1]})", "null",
+                                              "undefined", "[object Object]", "\xEF\xBF\xBD lone",
+                                              "function () { [ecmascript code] }"}));
+}
+
+TEST_F(ScriptEngineTest, KeptFunctionsCanBeCalledUntilReleased) {
+  ASSERT_TRUE(
+      engine_.evaluate("native.record(function (a, b) { return {sum: a + b}; });", "test.js"));
+  ASSERT_EQ(kept_.size(), 1u);
+  EXPECT_EQ(engine_.call(kept_[0], {2, 3}), ScriptValue({{"sum", 5}}));
+  engine_.release(kept_[0]);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(engine_.call(kept_[0], {}));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("script error: TypeError"),
+            std::string::npos);
+}
+
+TEST_F(ScriptEngineTest, ReportsExceptionsWithFileAndLineAndGoesOn) {
+  EXPECT_EQ(errorsOf("var a = 1;\n\nmissing();"),
+            "script error: ReferenceError: identifier 'missing' undefined (test.js:3)\n");
+  EXPECT_EQ(errorsOf("\nvar = ;"),
+            "script error: SyntaxError: invalid variable declaration (line 2) (test.js:2)\n");
+  EXPECT_EQ(errorsOf("throw 'just text';"), "script error: just text\n");
+  EXPECT_EQ(errorsOf("native.record(1);", true), "");
+}
+
+TEST_F(ScriptEngineTest, NativeErrorsBecomeScriptErrorsAtTheCallingLine) {
+  engine_.defineFunction({"native"}, "refuse", [](NativeCall& call) -> std::optional<ScriptValue> {
+    call.throwTypeError("refused");
+    return std::nullopt;
+  });
+  engine_.defineFunction({"native"}, "fail", [](NativeCall&) -> std::optional<ScriptValue> {
+    throw std::runtime_error("broken");
+  });
+  EXPECT_EQ(errorsOf("\n\nnative.refuse();"), "script error: TypeError: refused (test.js:3)\n");
+  EXPECT_EQ(errorsOf("native.fail();"),
+            "script error: Error: native failure: broken (test.js:1)\n");
+  EXPECT_EQ(errorsOf(R"(
+    try { native.refuse(); } catch (e) { native.record(e instanceof TypeError, e.message); }
+  )",
+                     true),
+            "");
+  EXPECT_EQ(values_, (std::vector<std::optional<ScriptValue>>{true, "refused"}));
+}
