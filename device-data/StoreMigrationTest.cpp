@@ -6,13 +6,11 @@
 #include <array>
 #include <fcntl.h>
 #include <filesystem>
-#include <functional>
 #include <map>
 
 namespace {
 
 using ScriptValue = ui::ScriptValue;
-using platform::FaultInjectingFileSystem;
 using platform::FileOperation;
 using platform::PlatformError;
 
@@ -123,7 +121,14 @@ const std::string Copy =
 const PlatformError Missing{platform::FileErrorDomain, platform::FileNoSuchFile, "No such file"};
 
 TEST_F(StoreMigrationTest, CarriesTheNewestOlderFolderIntoTheStorageDirectory) {
-  using Fault = std::function<void(FaultInjectingFileSystem&, const std::string& storage)>;
+  // Every call of `operation` on a path containing `pathContaining` fails.
+  struct Fault {
+    FileOperation operation;
+    PlatformError error;
+    std::string pathContaining = "";
+  };
+  // A copy's path, as the file seam matches it, is source "\n" destination.
+  const std::string intoStorage = "\n" + storageDirectory();
   struct Case {
     const char* name;
     Places before;
@@ -132,7 +137,7 @@ TEST_F(StoreMigrationTest, CarriesTheNewestOlderFolderIntoTheStorageDirectory) {
     // missing is tried twice, around making the parent.
     int copies;
     std::vector<std::string> warnings = {};
-    Fault fault = nullptr;
+    std::vector<Fault> faults = {};
   };
   const std::vector<Case> cases = {
       {"fresh installation", {"", "", "", ""}, {"", "", "", ""}, 0},
@@ -176,65 +181,49 @@ TEST_F(StoreMigrationTest, CarriesTheNewestOlderFolderIntoTheStorageDirectory) {
        {"K", "", "H", "H"},
        3,
        {warning(RemoveOld, diskFull())},
-       [](FaultInjectingFileSystem& f, const std::string&) {
-         f.fail(FileOperation::RemoveItem, diskFull(), "KVSLocalStorage_V1");
-       }},
+       {{FileOperation::RemoveItem, diskFull(), "KVSLocalStorage_V1"}}},
       {"the moved candidate cannot be removed",
        {"", "H@10", "", ""},
        {"", "H", "H", "H"},
        3,
        {warning(RemoveOld, diskFull())},
-       [](FaultInjectingFileSystem& f, const std::string&) {
-         f.fail(FileOperation::RemoveItem, diskFull());
-       }},
+       {{FileOperation::RemoveItem, diskFull()}}},
       {"the candidate behind a newer intermediate folder cannot be removed",
        {"", "H@10", "I@20", ""},
        {"", "H", "I", "I"},
        2,
        {warning(RemoveOld, diskFull())},
-       [](FaultInjectingFileSystem& f, const std::string&) {
-         f.fail(FileOperation::RemoveItem, diskFull());
-       }},
+       {{FileOperation::RemoveItem, diskFull()}}},
       {"the older intermediate folder cannot be removed",
        {"", "H@20", "I@10", ""},
        {"", "H", "I", "I"},
        2,
        {warning(RemoveNew, diskFull())},
-       [](FaultInjectingFileSystem& f, const std::string&) {
-         f.fail(FileOperation::RemoveItem, diskFull());
-       }},
+       {{FileOperation::RemoveItem, diskFull()}}},
       {"a copy into the intermediate folder fails, even for a missing file",
        {"", "H@10", "", ""},
        {"", "H", "", ""},
        1,
        {warning(Copy, Missing)},
-       [](FaultInjectingFileSystem& f, const std::string&) {
-         f.fail(FileOperation::CopyItem, Missing, "\n");
-       }},
+       {{FileOperation::CopyItem, Missing, "\n"}}},
       {"a copy into the storage directory fails with another code: no retry",
        {"", "", "I@10", ""},
        {"", "", "I", ""},
        1,
        {warning(Copy, diskFull())},
-       [](FaultInjectingFileSystem& f, const std::string& storage) {
-         f.fail(FileOperation::CopyItem, diskFull(), "\n" + storage);
-       }},
+       {{FileOperation::CopyItem, diskFull(), intoStorage}}},
       {"a copy that keeps missing a file is retried once",
        {"", "", "I@10", ""},
        {"", "", "I", ""},
        2,
        {warning(Copy, Missing)},
-       [](FaultInjectingFileSystem& f, const std::string& storage) {
-         f.fail(FileOperation::CopyItem, Missing, "\n" + storage);
-       }},
+       {{FileOperation::CopyItem, Missing, intoStorage}}},
       {"the storage directory's parent cannot be made",
        {"", "", "I@10", ""},
        {"", "", "I", ""},
        1,
        {warning(CreateParent, diskFull())},
-       [](FaultInjectingFileSystem& f, const std::string&) {
-         f.fail(FileOperation::CreateDirectory, diskFull());
-       }},
+       {{FileOperation::CreateDirectory, diskFull()}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -242,8 +231,8 @@ TEST_F(StoreMigrationTest, CarriesTheNewestOlderFolderIntoTheStorageDirectory) {
     for (int place = 0; place < PlaceCount; ++place) {
       make(Place(place), c.before[place]);
     }
-    if (c.fault) {
-      c.fault(*files, storageDirectory());
+    for (const Fault& fault : c.faults) {
+      files->fail(fault.operation, fault.error, fault.pathContaining);
     }
     int copiesBefore = files->calls(FileOperation::CopyItem);
     std::size_t logsBefore = logEntries().size();
