@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <optional>
-#include <source_location>
 #include <string>
 
 namespace {
@@ -48,15 +47,16 @@ bool isStrictlyLater(const std::optional<Date>& first, const std::optional<Date>
   return first && (!second || *first > *second);
 }
 
-void logMigrationWarning(const std::string& message, const std::optional<PlatformError>& error,
-                         std::source_location caller = std::source_location::current()) {
-  ui::nativeLog(ui::LogWarning, caller.file_name(), static_cast<int>(caller.line()), "%@: %@",
+// `line` is the caller's line in this file.
+void logMigrationWarning(int line, const std::string& message,
+                         const std::optional<PlatformError>& error) {
+  ui::nativeLog(ui::LogWarning, __FILE__, line, "%@: %@",
                 {message, error ? error->text() : std::string()});
 }
 
 void removeOldFolder(const std::string& path) {
   if (auto error = platform::FileSystem::current()->removeItem(path)) {
-    logMigrationWarning("Failed to remove old storage directory during migration", error);
+    logMigrationWarning(__LINE__, "Failed to remove old storage directory during migration", error);
   }
 }
 
@@ -69,13 +69,14 @@ void transferFolder(const std::string& source, const std::string& target, Transf
     // use. Make it and copy once more; should that copy miss a file again
     // (the source vanished meanwhile), it fails like any other copy.
     if (auto error = StoragePaths::makeStorageDirectory(StoragePaths::storageFolderPath(""))) {
-      logMigrationWarning("Failed to create storage directory during migration.", error);
+      logMigrationWarning(__LINE__, "Failed to create storage directory during migration.", error);
       return;
     }
     failure = files->copyItem(source, target);
   }
   if (failure) {
     logMigrationWarning(
+        __LINE__,
         "Failed to copy old storage directory to new storage directory location during migration",
         failure);
     return;
@@ -102,7 +103,7 @@ void carryOverFolder(const std::string& source, const std::string& target, Trans
     return;
   }
   if (auto error = files->removeItem(target)) {
-    logMigrationWarning("Failed to remove new storage directory during migration", error);
+    logMigrationWarning(__LINE__, "Failed to remove new storage directory during migration", error);
     return;
   }
   transferFolder(source, target, mode);
