@@ -104,6 +104,13 @@ TEST_F(StoreTest, BadKeysAndEntriesAreRefusedWithLoggedErrorsAndChangeNothing) {
       {ScriptValue::parse(R"([5, "v"])"), error("Invalid key - must be a string.  Key: 5", 5)},
       {ScriptValue::parse(R"([null, "v"])"),
        error("Invalid key - must be a string.  Key: null", nullptr)},
+      // Bytes that are not UTF-8 are no text: stored, they would block every
+      // later manifest save.
+      {ScriptValue::array({"\xC3\x28", "v"}),
+       error("Invalid key - must be a string.  Key: \"\xEF\xBF\xBD(\"", "\xC3\x28")},
+      {ScriptValue::array({"kept", "\xC3\x28"}),
+       {{"message", "Entries must be arrays of the form [key: string, value: string], got: "
+                    "[\"kept\",\"\xEF\xBF\xBD(\"]"}}},
       {ScriptValue::parse(R"(["kept"])"),
        {{"message",
          R"(Entries must be arrays of the form [key: string, value: string], got: ["kept"])"}}},

@@ -2,12 +2,16 @@
 
 #include "NativeLog.h"
 
+#include "platform/Text.h"
+
 namespace ui {
 
+// A text that is not UTF-8 is written as JSON with its bad bytes replaced,
+// so that the record itself stays valid.
 ErrorDetail::ErrorDetail(const ScriptValue& value)
-    : text_(value.is_string() ? value.get<std::string>()
-                              : value.dump(-1, ' ', false, ScriptValue::error_handler_t::replace)) {
-}
+    : text_(value.is_string() && platform::isValidUTF8(value.get_ref<const std::string&>())
+                ? value.get<std::string>()
+                : value.dump(-1, ' ', false, ScriptValue::error_handler_t::replace)) {}
 
 ErrorRecord makeErrorRecord(std::string_view message, const ErrorDetail& detail,
                             const ScriptValue& extraFields) {

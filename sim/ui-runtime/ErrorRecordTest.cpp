@@ -17,6 +17,8 @@ TEST(ErrorRecordTest, WritesTheDetailsTextFormAfterTheMessage) {
   EXPECT_EQ(ui::makeErrorRecord("Failed.", error),
             ScriptValue({{"message", R"(Failed. Error Domain=Domain Code=4 "Gone")"}}));
   EXPECT_EQ(ui::makeErrorRecord("Plain."), ScriptValue({{"message", "Plain."}}));
+  EXPECT_EQ(ui::makeErrorRecord("Key: ", ScriptValue("\xC3\x28")),
+            ScriptValue({{"message", "Key: \"\xEF\xBF\xBD(\""}}));
   EXPECT_EQ(ui::errorRecordFromPlatformError(error),
             ScriptValue({{"message", R"(Gone Error Domain=Domain Code=4 "Gone")"}}));
 }
