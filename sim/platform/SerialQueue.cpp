@@ -4,23 +4,28 @@
 
 namespace platform {
 
-SerialQueue::SerialQueue(std::string label) : label_(std::move(label)), thread_([this] { drain(); }) {}
+SerialQueue::SerialQueue(std::string label)
+    : label_(std::move(label)), thread_([state = state_] { drain(state); }) {}
 
 SerialQueue::~SerialQueue() {
   {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
+    std::lock_guard lock(state_->mutex);
+    state_->stopping = true;
   }
-  wake_.notify_one();
-  thread_.join();
+  state_->wake.notify_one();
+  if (isCurrent()) {
+    thread_.detach();
+  } else {
+    thread_.join();
+  }
 }
 
 void SerialQueue::async(std::function<void()> work) {
   {
-    std::lock_guard lock(mutex_);
-    work_.push_back(std::move(work));
+    std::lock_guard lock(state_->mutex);
+    state_->work.push_back(std::move(work));
   }
-  wake_.notify_one();
+  state_->wake.notify_one();
 }
 
 void SerialQueue::sync(const std::function<void()>& work) {
@@ -32,17 +37,17 @@ void SerialQueue::sync(const std::function<void()>& work) {
   done.get_future().wait();
 }
 
-void SerialQueue::drain() {
+void SerialQueue::drain(const std::shared_ptr<State>& state) {
   for (;;) {
     std::function<void()> next;
     {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || !work_.empty(); });
-      if (work_.empty()) {
+      std::unique_lock lock(state->mutex);
+      state->wake.wait(lock, [&] { return state->stopping || !state->work.empty(); });
+      if (state->work.empty()) {
         return;
       }
-      next = std::move(work_.front());
-      work_.pop_front();
+      next = std::move(state->work.front());
+      state->work.pop_front();
     }
     next();
   }

@@ -11,7 +11,9 @@
 namespace platform {
 
 // A serial dispatch queue: work items run one at a time, in submission order,
-// on the queue's own thread. Destroying the queue runs what was submitted.
+// on the queue's own thread. Destroying the queue runs what was submitted; a
+// queue may also be destroyed by its own work (the last reference released on
+// the queue), and then finishes its work without waiting for itself.
 class SerialQueue {
 public:
   explicit SerialQueue(std::string label);
@@ -27,13 +29,17 @@ public:
   bool isCurrent() const { return std::this_thread::get_id() == thread_.get_id(); }
 
 private:
-  void drain();
+  // Shared with the queue's thread, which may outlive the queue object.
+  struct State {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::function<void()>> work;
+    bool stopping = false;
+  };
+  static void drain(const std::shared_ptr<State>& state);
 
   std::string label_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::function<void()>> work_;
-  bool stopping_ = false;
+  std::shared_ptr<State> state_ = std::make_shared<State>();
   std::thread thread_;
 };
 

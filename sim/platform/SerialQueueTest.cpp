@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -32,4 +33,18 @@ TEST(SerialQueueTest, RunsWorkFromManyThreadsOneAtATimeInEachSendersOrder) {
     ASSERT_EQ(order.size(), 500u);
     EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
   }
+}
+
+TEST(SerialQueueTest, QueueReleasedByItsOwnWorkFinishesTheRestWithoutWaitingForItself) {
+  auto queue = std::make_shared<platform::SerialQueue>("self-released");
+  std::promise<void> othersReleased;
+  std::promise<void> laterWorkRan;
+  queue->async([held = queue, released = othersReleased.get_future().share()]() mutable {
+    released.wait();
+    held.reset();
+  });
+  queue->async([&] { laterWorkRan.set_value(); });
+  queue.reset();
+  othersReleased.set_value();
+  EXPECT_EQ(laterWorkRan.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
 }
