@@ -183,8 +183,7 @@ std::optional<ui::ErrorRecord> LocalStore::storeEntry(const ui::ScriptValue& ent
 
   if (length <= InlineThreshold) {
     if (inValueFile) {
-      platform::FileSystem::current()->removeItem(StoragePaths::valueFilePath(key));
-      SharedStoreState::valueCache().removeObject(key);
+      dropValueFile(key);
     }
     manifestChanged = true;
     manifestEntries_[key] = value;
@@ -196,6 +195,7 @@ std::optional<ui::ErrorRecord> LocalStore::storeEntry(const ui::ScriptValue& ent
     return ui::makeErrorRecord(StoreErrors::WriteValueFailed, *failure, keyField(key));
   }
   SharedStoreState::valueCache().setObject(key, std::make_shared<const std::string>(value), length);
+  unneededValueFiles_.erase(key);
   if (!inValueFile) {
     manifestChanged = true;
     manifestEntries_[key] = nullptr;
@@ -209,8 +209,7 @@ void LocalStore::removeEntry(const std::string& key, bool& manifestChanged) {
     return;
   }
   if (member->is_null()) {
-    platform::FileSystem::current()->removeItem(StoragePaths::valueFilePath(key));
-    SharedStoreState::valueCache().removeObject(key);
+    dropValueFile(key);
   }
   manifestEntries_.erase(member);
   manifestChanged = true;
@@ -224,6 +223,11 @@ std::optional<ui::ErrorRecord> LocalStore::saveManifest(ui::ScriptValue& errors)
                                                                   *text)
            : writerError;
   if (!failure) {
+    for (const std::string& key : unneededValueFiles_) {
+      // A file that cannot be deleted stays; no key names it any more.
+      platform::FileSystem::current()->removeItem(StoragePaths::valueFilePath(key));
+    }
+    unneededValueFiles_.clear();
     return std::nullopt;
   }
   ui::ErrorRecord record = ui::makeErrorRecord(StoreErrors::WriteManifestFailed, *failure);
@@ -243,7 +247,14 @@ ui::ScriptValue LocalStore::keys() const {
   return keys;
 }
 
+void LocalStore::dropValueFile(const std::string& key) {
+  SharedStoreState::valueCache().removeObject(key);
+  unneededValueFiles_.insert(key);
+}
+
 void LocalStore::reset(bool unprepare) {
+  // The manifest file may still name the value files that were to go.
+  unneededValueFiles_.clear();
   manifestEntries_ = ui::ScriptValue::object();
   if (unprepare) {
     isPrepared_ = false;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <optional>
+#include <set>
 #include <string>
 
 // A store object's own data, the in-memory manifest, and the steps from which
@@ -14,6 +15,12 @@
 // value text when the value is short, or null (the null marker) when the
 // value lies in the key's value file. Members of any other kind (only a
 // manifest written by someone else has them) read as absent and are kept.
+//
+// A value file that the in-memory manifest no longer needs (its key was
+// removed or now holds a short value) is deleted only after a manifest file
+// without the key's null member has been saved: until then the manifest file
+// on the device still names the value file, and a crash or a failed save
+// must leave the key's previous value readable.
 class LocalStore {
 public:
   static constexpr std::size_t InlineThreshold = 1024;
@@ -41,11 +48,11 @@ public:
   // Stores one [key, value] entry. Sets `manifestChanged` when the in-memory
   // manifest changed; never clears it.
   std::optional<ui::ErrorRecord> storeEntry(const ui::ScriptValue& entry, bool& manifestChanged);
-  // Removes `key` and its value file, if any; sets `manifestChanged` when the
-  // key was stored.
+  // Removes `key` (its value file goes with the next save); sets
+  // `manifestChanged` when the key was stored.
   void removeEntry(const std::string& key, bool& manifestChanged);
-  // Writes the in-memory manifest to the manifest file; a failure is also
-  // appended to `errors`.
+  // Writes the in-memory manifest to the manifest file, then deletes the value
+  // files that it no longer names; a failure is also appended to `errors`.
   std::optional<ui::ErrorRecord> saveManifest(ui::ScriptValue& errors);
   // The stored keys, in no particular order.
   ui::ScriptValue keys() const;
@@ -56,8 +63,12 @@ public:
 private:
   void applyBackupSetting();
   std::optional<ui::ErrorRecord> loadManifest();
+  // Leaves the value file of `key` to the next save, and drops its cached value.
+  void dropValueFile(const std::string& key);
 
   // Read from any thread through the store object's `isReady`.
   std::atomic<bool> isPrepared_{false};
   ui::ScriptValue manifestEntries_ = nullptr;
+  // Keys whose value files are to be deleted after the next save.
+  std::set<std::string> unneededValueFiles_;
 };

@@ -75,6 +75,29 @@ TEST_F(StoreFaultTest, AFailedManifestWriteIsReportedAndTheNextSaveCarriesTheCha
             ScriptValue::parse(R"({"a": "1", "b": "{}", "c": "3", "long": null})"));
 }
 
+// The manifest file on the device names a value file until a manifest without
+// it is saved; deleting the file earlier would lose the key's previous value
+// to a crash or a failed save.
+TEST_F(StoreFaultTest, AValueFileGoesOnlyOnceASavedManifestNoLongerNamesIt) {
+  const std::vector<std::pair<std::string, std::function<ScriptValue()>>> changes = {
+      {"a short value", [this] { return set(ScriptValue::parse(R"([["long", "short"]])")); }},
+      {"a removal", [this] { return remove(ScriptValue::parse(R"(["long"])")); }},
+  };
+  for (const auto& [change, makeChange] : changes) {
+    SCOPED_TRACE(change);
+    ASSERT_EQ(set(ScriptValue::array({ScriptValue::array({"long", LongOld})})),
+              ScriptValue::parse("[null]"));
+    files->fail(FileOperation::WriteTextAtomically, diskFull(), "manifest.json");
+    EXPECT_EQ(makeChange()[0].size(), 1u);
+    EXPECT_EQ(valueOnDisk("long"), LongOld);
+
+    files->heal();
+    EXPECT_EQ(set(ScriptValue::parse(R"([["inline", "new"]])")), ScriptValue::parse("[null]"));
+    EXPECT_FALSE(exists(valuePath("long")));
+    EXPECT_EQ(valueOnDisk("long"), valueOf("long"));
+  }
+}
+
 TEST_F(StoreFaultTest, ValueFilesThatCannotBeDeletedStayButTheirKeysGo) {
   files->fail(FileOperation::RemoveItem, diskFull(), ui::md5HexDigest("long"));
   EXPECT_EQ(remove(ScriptValue::parse(R"(["long"])")), ScriptValue::parse("[null]"));
