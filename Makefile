@@ -9,7 +9,7 @@ WERROR ?= OFF
 CONFIGURE = cmake --preset $(1) -DHOST_WARNINGS_AS_ERRORS=$(WERROR) >/dev/null
 DEVICE_HOME ?= build/device
 
-.PHONY: setup build run test asan-test tsan-test clang-build bench
+.PHONY: setup build run test asan-test tsan-test clang-build bench crash-test
 
 setup:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done); \
@@ -44,6 +44,12 @@ tsan-test: setup
 # floor; prints each figure and its ratio to the target.
 bench: build
 	@./build/default/bench/store-bench
+
+# Kills a process that writes to the store CRASH_KILLS times at random moments
+# and checks after each kill that the store holds what it acknowledged.
+CRASH_KILLS ?= 3000
+crash-test: build
+	@./build/default/crash-test/store-crash-test $(CRASH_KILLS)
 
 clang-build: setup
 	@$(call CONFIGURE,clang)

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ui-runtime/ScriptBinding.h"
+
+#include <random>
+
+// A random mix of the calls that change the store (see StoreCalls.h), over a
+// small set of keys so that calls often meet the same key. Every value is
+// the text of a JSON object, short enough to lie in the manifest or long
+// enough (over 1024 UTF-16 units) to lie in a value file, so that every
+// merge succeeds. A call never names a key twice.
+class CallGenerator {
+public:
+  static constexpr int KeyCount = 16;
+
+  explicit CallGenerator(unsigned seed) : random_(seed) {}
+
+  ui::ScriptValue next();
+  // Every key that a call may name.
+  static ui::ScriptValue allKeys();
+
+private:
+  int below(int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random_); }
+  std::vector<std::string> distinctKeys(int count);
+  std::string objectText();
+  std::string padding();
+
+  std::mt19937 random_;
+  long serial_ = 0;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "CrashDevice.h"
+
+// The process that opens the store afresh after a kill and checks it against
+// the writer's log:
+// - the manifest file, if any, is a JSON object whose members are texts and
+//   nulls, and only the test's keys;
+// - a null member has its value file, unless a clearing cut short may have
+//   deleted it;
+// - every key reads back the value that the acknowledged calls left, or the
+//   value that the call in flight would have left;
+// - every acknowledged call answered without errors.
+// It then records what the store holds, for the next round.
+class CrashChecker {
+public:
+  // The number of violations found; each is printed on a line of its own.
+  static int run(const CrashDevice& device);
+};

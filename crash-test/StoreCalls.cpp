@@ -1,0 +1,53 @@
+#include "StoreCalls.h"
+
+#include "SharedStoreState.h"
+
+namespace StoreCalls {
+
+namespace {
+
+ui::ScriptValue answerOf(const std::function<void(const ui::Respond&)>& operation) {
+  ui::ScriptValue answer;
+  SharedStoreState::storeQueue()->sync(
+      [&] { operation([&](ui::ScriptValue result) { answer = std::move(result); }); });
+  return answer;
+}
+
+} // namespace
+
+ui::ScriptValue perform(KeyValueStorage& store, const ui::ScriptValue& call) {
+  const std::string& operation = call.at("operation").get_ref<const std::string&>();
+  const ui::ScriptValue& argument = call.contains("argument") ? call["argument"] : nullptr;
+  return answerOf([&](const ui::Respond& respond) {
+    if (operation == "setSeveral") {
+      store.setSeveral(argument, respond);
+    } else if (operation == "mergeSeveral") {
+      store.mergeSeveral(argument, respond);
+    } else if (operation == "removeSeveral") {
+      store.removeSeveral(argument, respond);
+    } else {
+      store.clearStore(respond);
+    }
+  });
+}
+
+ui::ScriptValue getSeveral(KeyValueStorage& store, const ui::ScriptValue& keys) {
+  return answerOf([&](const ui::Respond& respond) { store.getSeveral(keys, respond); });
+}
+
+std::vector<std::string> keysOf(const ui::ScriptValue& call) {
+  std::vector<std::string> keys;
+  if (!call.contains("argument")) {
+    return keys;
+  }
+  for (const ui::ScriptValue& element : call["argument"]) {
+    keys.push_back(element.is_array() ? element[0].get<std::string>() : element.get<std::string>());
+  }
+  return keys;
+}
+
+bool isClear(const ui::ScriptValue& call) {
+  return call.at("operation") == "clearStore";
+}
+
+} // namespace StoreCalls
