@@ -18,14 +18,6 @@ protected:
                   {ScriptValue::array({"inline", "old"}), ScriptValue::array({"long", LongOld})})),
               ScriptValue::parse("[null]"));
   }
-  // What a new store object, reading only the files, sees.
-  ScriptValue valueOnDisk(const std::string& key) {
-    KeyValueStorage fresh;
-    SharedStoreState::valueCache().removeAllObjects();
-    return run([&](KeyValueStorage& s,
-                   const ui::Respond& r) { s.getSeveral(ScriptValue::array({key}), r); },
-               &fresh)[1][0][1];
-  }
 };
 
 TEST_F(StoreFaultTest, AFailedValueWriteKeepsThePreviousValueEverywhere) {

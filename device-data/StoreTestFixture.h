@@ -25,8 +25,10 @@ class StoreTest : public ::testing::Test {
 protected:
   using ScriptValue = ui::ScriptValue;
 
-  explicit StoreTest(platform::Dictionary info = platform::TemporaryDevice::defaultInfo())
-      : device(std::move(info)) {
+  // The device lies in `deviceParentFolder`, or in the temporary folder.
+  explicit StoreTest(platform::Dictionary info = platform::TemporaryDevice::defaultInfo(),
+                     const std::string& deviceParentFolder = "")
+      : device(std::move(info), "", deviceParentFolder) {
     platform::FileSystem::install(files);
     previousSink = ui::setLogSink([this](const ui::LogEntry& entry) {
       std::lock_guard lock(logMutex);
@@ -73,6 +75,15 @@ protected:
     ScriptValue answer = get(ScriptValue::array({key}));
     EXPECT_TRUE(answer[0].is_null()) << answer.dump();
     return answer[1][0][1];
+  }
+
+  // What a new store object, reading only the files, sees of one key.
+  ScriptValue valueOnDisk(const std::string& key) {
+    KeyValueStorage fresh;
+    SharedStoreState::valueCache().removeAllObjects();
+    return run([&](KeyValueStorage& s,
+                   const ui::Respond& r) { s.getSeveral(ScriptValue::array({key}), r); },
+               &fresh)[1][0][1];
   }
 
   static std::string storageDirectory() { return StoragePaths::storageDirectory(); }

@@ -23,8 +23,11 @@ Dictionary TemporaryDevice::defaultInfo() {
   return {{"CFBundleIdentifier", "com.example.tests"}, {"CFBundleName", "TestApp"}};
 }
 
-TemporaryDevice::TemporaryDevice(Dictionary info, std::optional<std::string> bundleScript) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "device-XXXXXX").string();
+TemporaryDevice::TemporaryDevice(Dictionary info, std::optional<std::string> bundleScript,
+                                 const std::string& parentFolder) {
+  std::filesystem::path parent = parentFolder.empty() ? std::filesystem::temp_directory_path()
+                                                      : std::filesystem::path(parentFolder);
+  std::string pattern = (parent / "device-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) {
     throw std::runtime_error("cannot make a temporary device folder");
   }
@@ -45,7 +48,8 @@ TemporaryDevice::TemporaryDevice(Dictionary info, std::optional<std::string> bun
 TemporaryDevice::~TemporaryDevice() {
   Bundle::setMainBundle(nullptr);
   std::error_code ignored;
-  std::filesystem::permissions(root_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
+  std::filesystem::permissions(root_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ignored);
   std::filesystem::remove_all(root_, ignored);
 }
 

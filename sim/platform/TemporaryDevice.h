@@ -13,7 +13,11 @@ namespace platform {
 class TemporaryDevice {
 public:
   // `bundleScript` becomes the package's "main.jsbundle"; none leaves it out.
-  explicit TemporaryDevice(Dictionary info = defaultInfo(), std::optional<std::string> bundleScript = "");
+  // The device's folder is made in `parentFolder`, or in the system's
+  // temporary folder when that is empty.
+  explicit TemporaryDevice(Dictionary info = defaultInfo(),
+                           std::optional<std::string> bundleScript = "",
+                           const std::string& parentFolder = "");
   ~TemporaryDevice();
   TemporaryDevice(const TemporaryDevice&) = delete;
   TemporaryDevice& operator=(const TemporaryDevice&) = delete;
