@@ -4,12 +4,13 @@
 # `make run ARGS='--url demo://item/1'` passes ARGS to the executable.
 
 PACKAGES := cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchmark-dev \
-            nlohmann-json3-dev libssl-dev duktape-dev libsqlite3-dev libsimdjson-dev
+            nlohmann-json3-dev libssl-dev duktape-dev libsqlite3-dev libsimdjson-dev \
+            libclang-rt-14-dev
 WERROR ?= OFF
 CONFIGURE = cmake --preset $(1) -DHOST_WARNINGS_AS_ERRORS=$(WERROR) >/dev/null
 DEVICE_HOME ?= build/device
 
-.PHONY: setup build run test asan-test tsan-test clang-build bench crash-test
+.PHONY: setup build run test asan-test tsan-test clang-build bench crash-test disk-test fuzz
 
 setup:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done); \
@@ -50,6 +51,20 @@ bench: build
 CRASH_KILLS ?= 3000
 crash-test: build
 	@./build/default/crash-test/store-crash-test $(CRASH_KILLS)
+
+# The store's tests on a small disk of its own that they fill or make
+# read-only (they mount a tmpfs, so they need root; without it they are
+# skipped). They are part of `make test` too; this names the cases tried.
+disk-test: build
+	@ctest --preset default -R '^StoreDiskTest\.'
+
+# Runs each fuzz target of the store for FUZZ_SECONDS and prints its number of
+# executions (clang++ with libFuzzer, AddressSanitizer and UBSan).
+FUZZ_SECONDS ?= 60
+fuzz: setup
+	@$(call CONFIGURE,fuzz)
+	@cmake --build --preset fuzz
+	@fuzz/run $(FUZZ_SECONDS)
 
 clang-build: setup
 	@$(call CONFIGURE,clang)

@@ -1,16 +1,14 @@
 #include "StoreCalls.h"
 
-#include "SharedStoreState.h"
+#include "StoreAnswers.h"
 
 namespace StoreCalls {
 
 namespace {
 
 ui::ScriptValue answerOf(const std::function<void(const ui::Respond&)>& operation) {
-  ui::ScriptValue answer;
-  SharedStoreState::storeQueue()->sync(
-      [&] { operation([&](ui::ScriptValue result) { answer = std::move(result); }); });
-  return answer;
+  std::vector<ui::ScriptValue> answers = answersOnStoreQueue(operation);
+  return answers.size() == 1 ? answers.front() : ui::ScriptValue("not one answer");
 }
 
 } // namespace

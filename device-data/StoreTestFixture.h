@@ -3,6 +3,7 @@
 #include "KeyValueStorage.h"
 #include "SharedStoreState.h"
 #include "StoragePaths.h"
+#include "StoreAnswers.h"
 
 #include "platform/FaultInjectingFileSystem.h"
 #include "platform/TemporaryDevice.h"
@@ -44,11 +45,9 @@ protected:
   // Runs an operation on the store queue and gives its one answer.
   ScriptValue run(const std::function<void(KeyValueStorage&, const ui::Respond&)>& operation,
                   KeyValueStorage* target = nullptr) {
-    std::vector<ScriptValue> answers;
     KeyValueStorage& storage = target ? *target : *store;
-    SharedStoreState::storeQueue()->sync([&] {
-      operation(storage, [&](ScriptValue answer) { answers.push_back(std::move(answer)); });
-    });
+    std::vector<ScriptValue> answers =
+        answersOnStoreQueue([&](const ui::Respond& respond) { operation(storage, respond); });
     EXPECT_EQ(answers.size(), 1u);
     return answers.empty() ? ScriptValue() : answers.front();
   }

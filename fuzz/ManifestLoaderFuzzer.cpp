@@ -1,0 +1,55 @@
+// The manifest loader over arbitrary file bytes: whatever the manifest file
+// holds, the store starts without crashing, and a manifest that it saves
+// afterwards loads back with the same keys.
+
+#include "FuzzStore.h"
+#include "StoragePaths.h"
+
+#include <cstdint>
+#include <fstream>
+#include <set>
+
+namespace {
+
+using ui::ScriptValue;
+
+ScriptValue listKeys(FuzzStore& fuzz) {
+  return fuzz.run(
+      [](KeyValueStorage& store, const ui::Respond& respond) { store.listKeys(respond); });
+}
+
+std::set<std::string> keySet(const ScriptValue& keys) {
+  return std::set<std::string>(keys.begin(), keys.end());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzStore& fuzz = FuzzStore::shared();
+  listKeys(fuzz); // makes the storage directory
+  std::ofstream(StoragePaths::manifestFilePath(), std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  fuzz.reopen();
+
+  ScriptValue listed = listKeys(fuzz);
+  if (!listed[0].is_null()) {
+    return 0; // unreadable or not UTF-8: the set-up fails and the file stays
+  }
+  ScriptValue keys = listed[1];
+  ScriptValue read = fuzz.run(
+      [&](KeyValueStorage& store, const ui::Respond& respond) { store.getSeveral(keys, respond); });
+  if (read[1].size() != keys.size()) {
+    fuzzFailure("getSeveral answered " + std::to_string(read[1].size()) + " pairs for " +
+                std::to_string(keys.size()) + " keys");
+  }
+  fuzz.run([](KeyValueStorage& store, const ui::Respond& respond) {
+    store.setSeveral(ScriptValue::parse(R"([["fuzz-saved", "1"]])"), respond);
+  });
+  std::set<std::string> saved = keySet(listKeys(fuzz)[1]);
+  fuzz.reopen();
+  ScriptValue reloaded = listKeys(fuzz);
+  if (!reloaded[0].is_null() || keySet(reloaded[1]) != saved) {
+    fuzzFailure("the saved manifest loads back as " + reloaded.dump());
+  }
+  return 0;
+}
