@@ -6,6 +6,7 @@
 
 #include "StoragePaths.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
