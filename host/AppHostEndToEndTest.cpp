@@ -59,7 +59,7 @@ TEST(AppHostEndToEndTest, TheStoresSixOperationsAnswerTheScriptInTheirShapes) {
     store.listKeys(answer("list after clear"));
   )");
   auto outcome = runOnce(device, std::nullopt);
-  EXPECT_EQ(outcome.exitStatus, 0);
+  EXPECT_EQ(outcome.exitStatus, 0) << outcome.error;
   EXPECT_TRUE(endsWith(
       outcome.out,
       R"(set [[{"key":"","message":"Invalid key - must be at least one character.  Key: "}]])"
@@ -93,7 +93,7 @@ TEST(AppHostEndToEndTest, WhatOneProcessStoresTheNextReadsFromTheLayoutsFiles) {
     });
   )");
   auto first = runOnce(device, std::nullopt);
-  EXPECT_EQ(first.exitStatus, 0);
+  EXPECT_EQ(first.exitStatus, 0) << first.error;
   EXPECT_TRUE(endsWith(first.out, "found null null null\nstored null\n")) << first.out;
 
   const std::string directory = storageDirectory(device);
@@ -103,7 +103,7 @@ TEST(AppHostEndToEndTest, WhatOneProcessStoresTheNextReadsFromTheLayoutsFiles) {
   EXPECT_EQ(contentOf(directory + "/0f5264038205edfb1ac05fbb0e8c5e94"), std::string(2000, 'x'));
 
   auto second = runOnce(device, "quit\n");
-  EXPECT_EQ(second.exitStatus, 0);
+  EXPECT_EQ(second.exitStatus, 0) << second.error;
   EXPECT_TRUE(endsWith(second.out, "found null kept inline 2000\n")) << second.out;
 }
 
@@ -122,7 +122,7 @@ TEST(AppHostEndToEndTest, AStoreCallWithTheWrongArgumentCountIsAScriptErrorAndSt
                                                                badCall.call +
                                                                ";\nhost.log('not reached');\n");
     auto outcome = runOnce(device, "quit\n");
-    EXPECT_EQ(outcome.exitStatus, 0);
+    EXPECT_EQ(outcome.exitStatus, 0) << outcome.error;
     EXPECT_TRUE(contains(outcome.error, "script error: TypeError: " + badCall.error + " (" +
                                             device.package() + "/main.jsbundle:1)\n"))
         << outcome.error;
@@ -148,7 +148,7 @@ TEST(AppHostEndToEndTest, TheLaunchURLAndEveryOpenedURLReachTheScript) {
               "open-url https://example.com/two\n"
               "continue-activity NSUserActivityTypeBrowsingWeb https://example.com/item/7\n",
               {"--url", "demo://launch"});
-  EXPECT_EQ(outcome.exitStatus, 0);
+  EXPECT_EQ(outcome.exitStatus, 0) << outcome.error;
   EXPECT_TRUE(contains(outcome.out, "launched with demo://launch\n")) << outcome.out;
   std::vector<std::string> events;
   std::istringstream lines(outcome.out);
@@ -168,7 +168,7 @@ TEST(AppHostEndToEndTest, TheLaunchURLAndEveryOpenedURLReachTheScript) {
 TEST(AppHostEndToEndTest, TheExampleApplicationCountsItsLaunchesAndShowsItsURLs) {
   TemporaryDevice device(TemporaryDevice::defaultInfo(), contentOf(EXAMPLE_BUNDLE_PATH));
   auto first = runOnce(device, std::nullopt);
-  EXPECT_EQ(first.exitStatus, 0);
+  EXPECT_EQ(first.exitStatus, 0) << first.error;
   EXPECT_TRUE(endsWith(first.out, "window: root view\n"
                                   "  Page {\"title\":\"Example\"}\n"
                                   "    \"Launch number 1\"\n"
@@ -178,7 +178,7 @@ TEST(AppHostEndToEndTest, TheExampleApplicationCountsItsLaunchesAndShowsItsURLs)
   // The opened URL and the stored count may reach the script in either order;
   // the page ends the same.
   auto second = runOnce(device, "open-url demo://x\nquit\n", {"--url", "demo://item/1"});
-  EXPECT_EQ(second.exitStatus, 0);
+  EXPECT_EQ(second.exitStatus, 0) << second.error;
   EXPECT_TRUE(endsWith(second.out, "window: root view\n"
                                    "  Page {\"title\":\"Example\"}\n"
                                    "    \"Launch number 2\"\n"

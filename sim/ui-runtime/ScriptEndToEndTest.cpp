@@ -35,7 +35,7 @@ TEST(ScriptEndToEndTest, TheWindowPrintsTheTreeAndLogLinesGoToStandardOutput) {
       });
     )",
                               input, {"--url", "demo://item/1"});
-    EXPECT_EQ(outcome.exitStatus, 0);
+    EXPECT_EQ(outcome.exitStatus, 0) << outcome.error;
     EXPECT_EQ(outcome.error, "");
     EXPECT_TRUE(contains(outcome.out, "started 2 {\"list\":[1,\"two\"]} é😀\n")) << outcome.out;
     EXPECT_TRUE(contains(outcome.out, "window: root view\n"
@@ -52,7 +52,7 @@ TEST(ScriptEndToEndTest, AThrowingScriptIsReportedAndTheProcessGoesOn) {
                             "\n"
                             "missingFunction();\n",
                             "quit\n");
-  EXPECT_EQ(outcome.exitStatus, 0);
+  EXPECT_EQ(outcome.exitStatus, 0) << outcome.error;
   EXPECT_TRUE(contains(outcome.error,
                        "script error: ReferenceError: identifier 'missingFunction' undefined ("))
       << outcome.error;
@@ -62,7 +62,7 @@ TEST(ScriptEndToEndTest, AThrowingScriptIsReportedAndTheProcessGoesOn) {
 
 TEST(ScriptEndToEndTest, AMissingBundleLogsOneErrorAndShowsNoView) {
   auto outcome = runAppHost(std::nullopt, "quit\n");
-  EXPECT_EQ(outcome.exitStatus, 0);
+  EXPECT_EQ(outcome.exitStatus, 0) << outcome.error;
   EXPECT_TRUE(contains(outcome.error, "[error] ")) << outcome.error;
   EXPECT_TRUE(contains(outcome.error, "No bundle location: there is no script to run\n"))
       << outcome.error;
@@ -77,7 +77,7 @@ TEST(ScriptEndToEndTest, AnAnswerOnItsWayWhenTheInputEndsStillReachesTheScript) 
   )";
   for (const auto& input : {std::optional<std::string>(), std::optional<std::string>("quit\n")}) {
     auto outcome = runTestHost(script, input);
-    EXPECT_EQ(outcome.exitStatus, 0);
+    EXPECT_EQ(outcome.exitStatus, 0) << outcome.error;
     EXPECT_TRUE(contains(outcome.out, "answered: late answer true\n")) << outcome.out;
   }
 }
