@@ -35,7 +35,8 @@ asan-test: setup
 	@cmake --build --preset asan
 	@ctest --preset asan
 
-# The store's, queue's, cache's and run loop's tests under ThreadSanitizer.
+# The store's, queue's, cache's, run loop's and script runtime's tests, and
+# the end-to-end runs of app-host, under ThreadSanitizer.
 tsan-test: setup
 	@$(call CONFIGURE,tsan)
 	@cmake --build --preset tsan

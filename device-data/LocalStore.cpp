@@ -1,5 +1,6 @@
 #include "LocalStore.h"
 
+#include "ManifestParser.h"
 #include "SharedStoreState.h"
 #include "StoragePaths.h"
 #include "StoreErrors.h"
@@ -128,7 +129,7 @@ std::optional<ui::ErrorRecord> LocalStore::loadManifest() {
     return std::nullopt;
   }
   platform::PlatformError parseError;
-  std::optional<ui::ScriptValue> manifest = ui::parseJSON(*text, parseError);
+  std::optional<ui::ScriptValue> manifest = ManifestParser::parse(std::move(*text), parseError);
   if (manifest && manifest->is_object()) {
     manifestEntries_ = std::move(*manifest);
     return std::nullopt;

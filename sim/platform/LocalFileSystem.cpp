@@ -73,13 +73,17 @@ std::optional<std::string> readAll(int fd) {
     errno = EISDIR;
     return std::nullopt;
   }
+  constexpr std::size_t ChunkBytes = 4096;
   std::string bytes;
+  // Room for the read that finds the end, so that a large file's buffer is
+  // not regrown (and copied, and the old one left to the allocator) for it.
+  bytes.reserve(static_cast<std::size_t>(status.st_size) + ChunkBytes);
   bytes.resize(static_cast<std::size_t>(status.st_size));
   std::size_t filled = 0;
   for (;;) {
     if (filled == bytes.size()) {
       // The file may have grown since it was measured.
-      bytes.resize(bytes.size() + 4096);
+      bytes.resize(bytes.size() + ChunkBytes);
     }
     ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
     if (got < 0) {

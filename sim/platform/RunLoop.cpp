@@ -50,11 +50,13 @@ RunLoop& RunLoop::main() {
   return loop;
 }
 
+// Every change that may let the loop return is signalled under the lock: the
+// loop cannot see the change before the signal, so it cannot return, and the
+// process cannot end and destroy the loop, while another thread is still
+// signalling it.
 void RunLoop::post(std::function<void()> work) {
-  {
-    std::lock_guard lock(mutex_);
-    work_.push_back(std::move(work));
-  }
+  std::lock_guard lock(mutex_);
+  work_.push_back(std::move(work));
   wake_.notify_one();
 }
 
@@ -71,10 +73,8 @@ bool RunLoop::PendingWork::finish() {
   if (finished_.exchange(true)) {
     return false;
   }
-  {
-    std::lock_guard lock(loop_.mutex_);
-    --loop_.unfinishedWork_;
-  }
+  std::lock_guard lock(loop_.mutex_);
+  --loop_.unfinishedWork_;
   loop_.wake_.notify_one();
   return true;
 }
@@ -84,10 +84,8 @@ std::shared_ptr<RunLoop::PendingWork> RunLoop::beginPendingWork() {
 }
 
 void RunLoop::endInput() {
-  {
-    std::lock_guard lock(mutex_);
-    inputEnded_ = true;
-  }
+  std::lock_guard lock(mutex_);
+  inputEnded_ = true;
   wake_.notify_one();
 }
 

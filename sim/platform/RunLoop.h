@@ -27,8 +27,7 @@ public:
     PendingWork(const PendingWork&) = delete;
     PendingWork& operator=(const PendingWork&) = delete;
 
-    // Marks the work finished. True the first time only, so that the one
-    // who finishes it can tell a repeated answer.
+    // Marks the work finished; true the first time only.
     bool finish();
 
   private:

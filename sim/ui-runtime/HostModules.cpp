@@ -4,6 +4,8 @@
 
 #include "platform/RunLoop.h"
 
+#include <atomic>
+
 namespace ui {
 
 namespace {
@@ -14,15 +16,19 @@ std::string argumentCountText(std::size_t count) {
   return std::to_string(count) + (count == 1 ? " argument" : " arguments");
 }
 
-// Posts each answer of one asynchronous call to the main run loop, where the
-// first one reaches the callback and a repeated one is dropped.
+// Posts the first answer of one asynchronous call to the main run loop, where
+// it reaches the callback. A repeated answer is dropped on the thread that
+// gives it: posted, it could arrive after the loop has returned and while the
+// process is ending.
 Respond answerToScript(std::weak_ptr<ScriptEngine> engine, ScriptFunctionId callback) {
   auto pending = platform::RunLoop::main().beginPendingWork();
-  return [engine = std::move(engine), callback, pending](ScriptValue resultList) {
+  auto answered = std::make_shared<std::atomic<bool>>(false);
+  return [engine = std::move(engine), callback, pending, answered](ScriptValue resultList) {
+    if (answered->exchange(true)) {
+      return;
+    }
     platform::RunLoop::main().post([engine, callback, pending, resultList = std::move(resultList)] {
-      if (!pending->finish()) {
-        return;
-      }
+      pending->finish();
       if (auto alive = engine.lock()) {
         alive->call(callback, resultList.is_array() ? resultList.get<std::vector<ScriptValue>>()
                                                     : std::vector<ScriptValue>{resultList});

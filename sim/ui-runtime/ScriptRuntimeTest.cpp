@@ -161,20 +161,3 @@ TEST_F(ScriptRuntimeTest, WrongModuleCallsThrowTypeErrorsAndInvokeNothing) {
           "function), got 0",
       }));
 }
-
-TEST_F(ScriptRuntimeTest, TheExampleApplicationShowsItsLaunchURLAndEveryOpenedURL) {
-  auto runtime = std::make_shared<ui::ScriptRuntime>(window_);
-  runtime->start(platform::URL::fileURL(EXAMPLE_BUNDLE_PATH), "main", {{"url", "demo://item/1"}});
-  for (const char* url : {"demo://item/2", "https://example.com/item/3"}) {
-    ui::ScriptEvents::send("url", {{"url", url}});
-  }
-  platform::runMainLoopUntilIdle();
-  ASSERT_TRUE(window_->rootView());
-  EXPECT_EQ(window_->rootView()->treeLines(),
-            (std::vector<std::string>{
-                R"(Page {"title":"Example"})", R"(  "Launched with demo://item/1")",
-                R"(  Link {"url":"demo://item/2"})", R"(    "Opened demo://item/2")",
-                R"(  Link {"url":"https://example.com/item/3"})",
-                R"(    "Opened https://example.com/item/3")"}));
-  EXPECT_TRUE(logs_.empty());
-}

@@ -1,0 +1,189 @@
+// The built app-host as a user runs it, each test on a fresh temporary device
+// with its own small script: the key-value store and the deep-link module as
+// the script reaches them, and the example application.
+
+#include "platform/DeviceProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace {
+
+using platform::DeviceProcess;
+using platform::TemporaryDevice;
+
+std::string contentOf(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+std::string storageDirectory(const TemporaryDevice& device) {
+  return device.home() + "/Library/Application Support/" +
+         TemporaryDevice::defaultInfo()["CFBundleIdentifier"].get<std::string>() +
+         "/HSTLocalStorage_V1";
+}
+
+DeviceProcess runOnce(const TemporaryDevice& device, const std::optional<std::string>& input,
+                      std::vector<std::string> arguments = {}) {
+  return DeviceProcess::run(APP_HOST_PATH, device, input, std::move(arguments));
+}
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+bool endsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+} // namespace
+
+TEST(AppHostEndToEndTest, TheStoresSixOperationsAnswerTheScriptInTheirShapes) {
+  TemporaryDevice device(TemporaryDevice::defaultInfo(), R"(
+    var store = host.modules.KeyValueStorage;
+    function answer(name) {
+      return function () { host.log(name, Array.prototype.slice.call(arguments)); };
+    }
+    store.setSeveral([["a", "1"], ["", "lost"], ["b", '{"x":{"y":1}}']], answer("set"));
+    store.mergeSeveral([["b", '{"x":{"z":2}}'], ["c", "new"]], answer("merge"));
+    store.getSeveral(["a", "b", "c", "never"], answer("get"));
+    store.removeSeveral(["a", "never"], answer("remove"));
+    store.listKeys(function (errors, keys) { host.log("list", [errors, keys.sort()]); });
+    store.clearStore(answer("clear"));
+    store.listKeys(answer("list after clear"));
+  )");
+  auto outcome = runOnce(device, std::nullopt);
+  EXPECT_EQ(outcome.exitStatus, 0) << outcome.error;
+  EXPECT_TRUE(endsWith(
+      outcome.out,
+      R"(set [[{"key":"","message":"Invalid key - must be at least one character.  Key: "}]])"
+      "\n"
+      R"(merge [null])"
+      "\n"
+      R"(get [null,[["a","1"],["b","{\"x\":{\"y\":1,\"z\":2}}"],["c","new"],["never",null]]])"
+      "\n"
+      R"(remove [null])"
+      "\n"
+      R"(list [null,["b","c"]])"
+      "\n"
+      R"(clear [null])"
+      "\n"
+      R"(list after clear [null,[]])"
+      "\n"))
+      << outcome.out;
+}
+
+TEST(AppHostEndToEndTest, WhatOneProcessStoresTheNextReadsFromTheLayoutsFiles) {
+  // The first run finds nothing and stores a short value, kept in the
+  // manifest, and a long one, kept in a file of its own.
+  TemporaryDevice device(TemporaryDevice::defaultInfo(), R"(
+    var store = host.modules.KeyValueStorage;
+    store.getSeveral(["short", "long"], function (errors, pairs) {
+      host.log("found", errors, pairs[0][1], pairs[1][1] && pairs[1][1].length);
+      if (pairs[0][1] === null) {
+        store.setSeveral([["short", "kept inline"], ["long", new Array(2001).join("x")]],
+                         function (errors) { host.log("stored", errors); });
+      }
+    });
+  )");
+  auto first = runOnce(device, std::nullopt);
+  EXPECT_EQ(first.exitStatus, 0) << first.error;
+  EXPECT_TRUE(endsWith(first.out, "found null null null\nstored null\n")) << first.out;
+
+  const std::string directory = storageDirectory(device);
+  EXPECT_EQ(nlohmann::json::parse(contentOf(directory + "/manifest.json")),
+            (nlohmann::json{{"short", "kept inline"}, {"long", nullptr}}));
+  // A value file is named by the lower-case MD5 hex digest of its key ("long").
+  EXPECT_EQ(contentOf(directory + "/0f5264038205edfb1ac05fbb0e8c5e94"), std::string(2000, 'x'));
+
+  auto second = runOnce(device, "quit\n");
+  EXPECT_EQ(second.exitStatus, 0) << second.error;
+  EXPECT_TRUE(endsWith(second.out, "found null kept inline 2000\n")) << second.out;
+}
+
+TEST(AppHostEndToEndTest, AStoreCallWithTheWrongArgumentCountIsAScriptErrorAndStoresNothing) {
+  const struct {
+    std::string call;
+    std::string error;
+  } cases[] = {
+      {R"(setSeveral([["kept", "no"]], function () {}, "extra"))",
+       "KeyValueStorage.setSeveral expects 2 arguments (the last a callback function), got 3"},
+      {R"(setSeveral([["kept", "no"]]))",
+       "KeyValueStorage.setSeveral expects 2 arguments (the last a callback function), got 1"},
+  };
+  for (const auto& badCall : cases) {
+    TemporaryDevice device(TemporaryDevice::defaultInfo(), "host.modules.KeyValueStorage." +
+                                                               badCall.call +
+                                                               ";\nhost.log('not reached');\n");
+    auto outcome = runOnce(device, "quit\n");
+    EXPECT_EQ(outcome.exitStatus, 0) << outcome.error;
+    EXPECT_TRUE(contains(outcome.error, "script error: TypeError: " + badCall.error + " (" +
+                                            device.package() + "/main.jsbundle:1)\n"))
+        << outcome.error;
+    EXPECT_FALSE(contains(outcome.out, "not reached")) << outcome.out;
+    EXPECT_FALSE(std::filesystem::exists(storageDirectory(device) + "/manifest.json"));
+  }
+}
+
+TEST(AppHostEndToEndTest, TheLaunchURLAndEveryOpenedURLReachTheScript) {
+  TemporaryDevice device(TemporaryDevice::defaultInfo(), R"(
+    var deepLink = host.modules.DeepLink;
+    host.registerEntry("main", function (props) {
+      host.log("launched with", props.url);
+      host.on("url", function (event) {
+        host.log("url event", event.url, "initial URL", deepLink.getInitialURL());
+      });
+      return "ready";
+    });
+  )");
+  auto outcome =
+      runOnce(device,
+              "open-url demo://one\n"
+              "open-url https://example.com/two\n"
+              "continue-activity NSUserActivityTypeBrowsingWeb https://example.com/item/7\n",
+              {"--url", "demo://launch"});
+  EXPECT_EQ(outcome.exitStatus, 0) << outcome.error;
+  EXPECT_TRUE(contains(outcome.out, "launched with demo://launch\n")) << outcome.out;
+  std::vector<std::string> events;
+  std::istringstream lines(outcome.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("url event")) {
+      events.push_back(line);
+    }
+  }
+  ASSERT_EQ(events.size(), 3u) << outcome.out;
+  EXPECT_TRUE(events[0].starts_with("url event demo://one ")) << events[0];
+  EXPECT_TRUE(events[1].starts_with("url event https://example.com/two ")) << events[1];
+  // The last event reaches the script after every platform event has been
+  // handled: the web link was announced but did not replace the initial URL.
+  EXPECT_EQ(events[2], "url event https://example.com/item/7 initial URL https://example.com/two");
+}
+
+TEST(AppHostEndToEndTest, TheExampleApplicationCountsItsLaunchesAndShowsItsURLs) {
+  TemporaryDevice device(TemporaryDevice::defaultInfo(), contentOf(EXAMPLE_BUNDLE_PATH));
+  auto first = runOnce(device, std::nullopt);
+  EXPECT_EQ(first.exitStatus, 0) << first.error;
+  EXPECT_TRUE(endsWith(first.out, "window: root view\n"
+                                  "  Page {\"title\":\"Example\"}\n"
+                                  "    \"Launch number 1\"\n"
+                                  "    \"Launched without a URL\"\n"))
+      << first.out;
+
+  // The opened URL and the stored count may reach the script in either order;
+  // the page ends the same.
+  auto second = runOnce(device, "open-url demo://x\nquit\n", {"--url", "demo://item/1"});
+  EXPECT_EQ(second.exitStatus, 0) << second.error;
+  EXPECT_TRUE(endsWith(second.out, "window: root view\n"
+                                   "  Page {\"title\":\"Example\"}\n"
+                                   "    \"Launch number 2\"\n"
+                                   "    \"Launched with demo://item/1\"\n"
+                                   "    Link {\"url\":\"demo://x\"}\n"
+                                   "      \"Opened demo://x\"\n"))
+      << second.out;
+}

@@ -1,0 +1,50 @@
+#include "DeviceProcess.h"
+
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+std::string contentOf(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+} // namespace
+
+DeviceProcess DeviceProcess::run(const std::string& executable, const TemporaryDevice& device,
+                                 const std::optional<std::string>& input,
+                                 std::vector<std::string> arguments) {
+  const std::string inputPath = input ? device.root() + "/input" : "/dev/null";
+  const std::string outPath = device.root() + "/stdout";
+  const std::string errorPath = device.root() + "/stderr";
+  if (input) {
+    std::ofstream(inputPath, std::ios::binary) << *input;
+  }
+  arguments.insert(arguments.begin(),
+                   {executable, "--package", device.package(), "--home", device.home()});
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) {
+    argv.push_back(argument.data());
+  }
+  argv.push_back(nullptr);
+
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(::open(inputPath.c_str(), O_RDONLY), STDIN_FILENO);
+    ::dup2(::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDOUT_FILENO);
+    ::dup2(::open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return {contentOf(outPath), contentOf(errorPath), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+} // namespace platform
