@@ -1,9 +1,13 @@
-// The manifest loader over arbitrary file bytes: whatever the manifest file
-// holds, the store starts without crashing, and a manifest that it saves
-// afterwards loads back with the same keys.
+// The manifest loader over arbitrary file bytes: the manifest parser reads
+// any text as the general JSON parser does, whatever the manifest file holds
+// the store starts without crashing, and a manifest that it saves afterwards
+// loads back with the same keys.
 
 #include "FuzzStore.h"
+#include "ManifestParser.h"
 #include "StoragePaths.h"
+
+#include "ui-runtime/JSON.h"
 
 #include <cstdint>
 #include <fstream>
@@ -22,13 +26,29 @@ std::set<std::string> keySet(const ScriptValue& keys) {
   return std::set<std::string>(keys.begin(), keys.end());
 }
 
+std::string describe(const std::optional<ScriptValue>& value) {
+  return value ? value->dump() : "no value";
+}
+
+void compareParsers(const std::string& text) {
+  platform::PlatformError ignored;
+  std::optional<ScriptValue> general = ui::parseJSON(text, ignored);
+  std::optional<ScriptValue> manifest = ManifestParser::parse(text, ignored);
+  if (general != manifest) {
+    fuzzFailure("the manifest parser reads " + describe(manifest) + ", the JSON parser " +
+                describe(general));
+  }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string text(reinterpret_cast<const char*>(data), size);
+  compareParsers(text);
+
   FuzzStore& fuzz = FuzzStore::shared();
   listKeys(fuzz); // makes the storage directory
-  std::ofstream(StoragePaths::manifestFilePath(), std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  std::ofstream(StoragePaths::manifestFilePath(), std::ios::binary | std::ios::trunc) << text;
   fuzz.reopen();
 
   ScriptValue listed = listKeys(fuzz);
