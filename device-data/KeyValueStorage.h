@@ -19,7 +19,7 @@
 //   clearStore()            [error or null]
 //   listKeys()              [null, keys]
 //
-// Errors are error records (ui/ErrorRecord.h); "errors" is a list of them in
+// Errors are error records (ui-runtime/ErrorRecord.h); "errors" is a list of them in
 // the order they arose. When the set-up fails, the first four answer
 // [[error]] (getSeveral [[error], null]) and listKeys [error, null].
 // An argument that is not a list counts as an empty one.
