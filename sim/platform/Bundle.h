@@ -24,7 +24,6 @@ public:
 
   Bundle(std::string folder, Dictionary info) : folder_(std::move(folder)), info_(std::move(info)) {}
 
-  const std::string& bundlePath() const { return folder_; }
   // The file URL of the resource `name`.`extension` at the top of the
   // package, or none when there is no such file.
   std::optional<URL> URLForResource(const std::string& name, const std::string& extension) const;
