@@ -32,7 +32,6 @@ public:
   explicit RuntimeFactory(std::shared_ptr<DefaultFactoryDelegate> delegate);
 
   const std::shared_ptr<DefaultFactoryDelegate>& delegate() const { return delegate_; }
-  ReleaseLevel releaseLevel() const { return releaseLevel_; }
 
   virtual std::shared_ptr<RootViewFactory> rootViewFactory();
 
