@@ -86,13 +86,26 @@ std::shared_ptr<RunLoop::PendingWork> RunLoop::beginPendingWork() {
 void RunLoop::endInput() {
   std::lock_guard lock(mutex_);
   inputEnded_ = true;
+  linesDropped_ = true;
   wake_.notify_one();
+}
+
+void RunLoop::inputReachedEnd() {
+  std::lock_guard lock(mutex_);
+  inputEnded_ = true;
+  wake_.notify_one();
+}
+
+bool RunLoop::takesLines() {
+  std::lock_guard lock(mutex_);
+  return !linesDropped_;
 }
 
 void RunLoop::run(int inputFd, const std::function<void(const std::string& line)>& onLine) {
   {
     std::lock_guard lock(mutex_);
     inputEnded_ = false;
+    linesDropped_ = false;
   }
   int stopPipe[2];
   if (::pipe(stopPipe) != 0) {
@@ -102,11 +115,15 @@ void RunLoop::run(int inputFd, const std::function<void(const std::string& line)
     readLines(inputFd, stopPipe[0], [&](std::string line) {
       std::lock_guard lock(mutex_);
       if (!inputEnded_) {
-        work_.push_back([&onLine, line = std::move(line)] { onLine(line); });
+        work_.push_back([this, &onLine, line = std::move(line)] {
+          if (takesLines()) {
+            onLine(line);
+          }
+        });
         wake_.notify_one();
       }
     });
-    endInput();
+    inputReachedEnd();
   });
 
   for (;;) {

@@ -49,14 +49,19 @@ public:
   // `inputFd` without its end.
   void run(int inputFd, const std::function<void(const std::string& line)>& onLine);
 
-  // Reads no more input; the loop still runs the work already queued.
+  // Reads no more input and drops the lines read but not yet handled; the
+  // loop still runs the other work already queued.
   void endInput();
 
 private:
+  void inputReachedEnd();
+  bool takesLines();
+
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> work_;
   bool inputEnded_ = false;
+  bool linesDropped_ = false;
   int unfinishedWork_ = 0;
 };
 

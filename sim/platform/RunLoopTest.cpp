@@ -65,6 +65,20 @@ TEST(RunLoopTest, EndingInputFinishesQueuedWorkAndIgnoresLaterLines) {
   EXPECT_TRUE(queuedWorkRan);
 }
 
+TEST(RunLoopTest, EndingInputDropsLinesAlreadyRead) {
+  Input input;
+  input.write("quit\nlater\nlast");
+  input.close();
+  std::vector<std::string> lines;
+  RunLoop::main().run(input.fds[0], [&](const std::string& line) {
+    lines.push_back(line);
+    // Lets the reader queue the later lines before the input ends.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    RunLoop::main().endInput();
+  });
+  EXPECT_EQ(lines, std::vector<std::string>{"quit"});
+}
+
 TEST(RunLoopTest, WaitsAfterTheInputHasEndedUntilPendingWorkIsFinished) {
   Input input;
   input.close();
