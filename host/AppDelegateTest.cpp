@@ -96,6 +96,7 @@ TEST_F(LaunchTest, LaunchBuildsTheObjectsStartsMainOnceThenTellsSubscribers) {
   EXPECT_EQ(record_.starts[0].window, delegate.window());
   ASSERT_TRUE(delegate.runtimeFactory());
   EXPECT_EQ(delegate.factory(), delegate.runtimeFactory());
+  EXPECT_EQ(delegate.defaultModuleName(), "main");
   EXPECT_EQ(delegate.runtimeFactory()->delegate(), delegate.runtimeDelegate());
   EXPECT_NE(dynamic_cast<RuntimeDelegate*>(delegate.runtimeDelegate().get()), nullptr);
   EXPECT_NE(dynamic_cast<HSTAppDependencyProvider*>(delegate.runtimeDelegate()->dependencyProvider().get()),

@@ -6,6 +6,7 @@
 #include "ui-runtime/RuntimeFactory.h"
 
 #include <memory>
+#include <string>
 
 namespace modules {
 
@@ -25,6 +26,7 @@ public:
   virtual void setFactory(std::shared_ptr<ui::RuntimeFactory> factory) { factory_ = std::move(factory); }
   // Keeps `factory`, releasing any earlier one.
   virtual void bindRuntimeFactory(std::shared_ptr<ui::RuntimeFactory> factory) { setFactory(std::move(factory)); }
+  const std::string& defaultModuleName() const { return defaultModuleName_; }
 
   // True when no subscriber implements it, else the logical or of the answers
   // of all that do, each asked in turn.
@@ -50,6 +52,7 @@ public:
 
 private:
   std::shared_ptr<ui::RuntimeFactory> factory_;
+  std::string defaultModuleName_ = "main";
 };
 
 } // namespace modules
