@@ -2,14 +2,13 @@
 
 #include "LocalFileSystem.h"
 
-#include <mutex>
+#include "Replaceable.h"
 
 namespace platform {
 
 namespace {
 
-std::mutex installedMutex;
-std::shared_ptr<FileSystem> installed;
+Replaceable<std::shared_ptr<FileSystem>> installed;
 
 } // namespace
 
@@ -19,19 +18,14 @@ std::shared_ptr<FileSystem> FileSystem::local() {
 }
 
 std::shared_ptr<FileSystem> FileSystem::current() {
-  {
-    std::lock_guard lock(installedMutex);
-    if (installed) {
-      return installed;
-    }
+  if (auto fileSystem = installed.get()) {
+    return fileSystem;
   }
   return local();
 }
 
 std::shared_ptr<FileSystem> FileSystem::install(std::shared_ptr<FileSystem> fileSystem) {
-  std::lock_guard lock(installedMutex);
-  std::swap(installed, fileSystem);
-  return fileSystem;
+  return installed.replace(std::move(fileSystem));
 }
 
 } // namespace platform

@@ -2,34 +2,24 @@
 
 #include "Console.h"
 
-#include <mutex>
+#include "Replaceable.h"
 
 namespace platform {
 
 namespace {
 
-std::mutex sinkMutex;
-SystemLog::Sink currentSink;
+Replaceable<SystemLog::Sink> currentSink;
 
 } // namespace
 
 void SystemLog::write(const std::string& line) {
-  Sink sink;
-  {
-    std::lock_guard lock(sinkMutex);
-    sink = currentSink;
-  }
-  if (sink) {
+  if (Sink sink = currentSink.get()) {
     sink(line);
     return;
   }
   Console::error("[system] " + line);
 }
 
-SystemLog::Sink SystemLog::setSink(Sink sink) {
-  std::lock_guard lock(sinkMutex);
-  std::swap(sink, currentSink);
-  return sink;
-}
+SystemLog::Sink SystemLog::setSink(Sink sink) { return currentSink.replace(std::move(sink)); }
 
 } // namespace platform

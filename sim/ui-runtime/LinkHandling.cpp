@@ -2,19 +2,15 @@
 
 #include "platform/Console.h"
 
-#include <mutex>
+#include "platform/Replaceable.h"
 
 namespace ui {
 
 namespace {
 
-std::mutex behaviourMutex;
-LinkHandling::Behaviour currentBehaviour;
+platform::Replaceable<LinkHandling::Behaviour> currentBehaviour;
 
-LinkHandling::Behaviour behaviour() {
-  std::lock_guard lock(behaviourMutex);
-  return currentBehaviour;
-}
+LinkHandling::Behaviour behaviour() { return currentBehaviour.get(); }
 
 } // namespace
 
@@ -41,9 +37,7 @@ bool LinkHandling::application_continueUserActivity_restorationHandler(
 }
 
 LinkHandling::Behaviour LinkHandling::setBehaviour(Behaviour behaviour) {
-  std::lock_guard lock(behaviourMutex);
-  std::swap(behaviour, currentBehaviour);
-  return behaviour;
+  return currentBehaviour.replace(std::move(behaviour));
 }
 
 } // namespace ui

@@ -2,14 +2,13 @@
 
 #include "platform/Console.h"
 
-#include <mutex>
+#include "platform/Replaceable.h"
 
 namespace ui {
 
 namespace {
 
-std::mutex sinkMutex;
-LogSink currentSink;
+platform::Replaceable<LogSink> currentSink;
 
 const char* levelName(int level) {
   switch (level) {
@@ -44,12 +43,7 @@ std::string formatLogMessage(std::string_view format, const std::vector<LogArgum
 void nativeLog(int level, std::string_view file, int line, std::string_view format,
                const std::vector<LogArgument>& arguments) {
   LogEntry entry{level, std::string(file), line, formatLogMessage(format, arguments)};
-  LogSink sink;
-  {
-    std::lock_guard lock(sinkMutex);
-    sink = currentSink;
-  }
-  if (sink) {
+  if (LogSink sink = currentSink.get()) {
     sink(entry);
     return;
   }
@@ -58,9 +52,7 @@ void nativeLog(int level, std::string_view file, int line, std::string_view form
 }
 
 LogSink setLogSink(LogSink sink) {
-  std::lock_guard lock(sinkMutex);
-  std::swap(sink, currentSink);
-  return sink;
+  return currentSink.replace(std::move(sink));
 }
 
 } // namespace ui

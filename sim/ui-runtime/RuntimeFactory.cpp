@@ -2,17 +2,16 @@
 
 #include "platform/Bundle.h"
 #include "platform/Console.h"
+#include "platform/Replaceable.h"
 
 #include <algorithm>
 #include <cctype>
-#include <mutex>
 
 namespace ui {
 
 namespace {
 
-std::mutex observerMutex;
-RuntimeFactory::StartObserver startObserver;
+platform::Replaceable<RuntimeFactory::StartObserver> startObserver;
 
 const char* releaseLevelName(ReleaseLevel level) {
   switch (level) {
@@ -74,12 +73,7 @@ void RuntimeFactory::startWithModuleName(const std::string& moduleName,
   if (const auto& provider = delegate_->dependencyProvider()) {
     reportTables(*provider);
   }
-  StartObserver observer;
-  {
-    std::lock_guard lock(observerMutex);
-    observer = startObserver;
-  }
-  if (observer) {
+  if (StartObserver observer = startObserver.get()) {
     observer(request);
   }
   runtime_ = std::make_shared<ScriptRuntime>(window);
@@ -87,9 +81,7 @@ void RuntimeFactory::startWithModuleName(const std::string& moduleName,
 }
 
 RuntimeFactory::StartObserver RuntimeFactory::setStartObserver(StartObserver observer) {
-  std::lock_guard lock(observerMutex);
-  std::swap(observer, startObserver);
-  return observer;
+  return startObserver.replace(std::move(observer));
 }
 
 } // namespace ui

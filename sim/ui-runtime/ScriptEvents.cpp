@@ -1,31 +1,23 @@
 #include "ScriptEvents.h"
 
-#include <mutex>
+#include "platform/Replaceable.h"
 
 namespace ui {
 
 namespace {
 
-std::mutex listenerMutex;
-ScriptEvents::Listener currentListener;
+platform::Replaceable<ScriptEvents::Listener> currentListener;
 
 } // namespace
 
 void ScriptEvents::send(const std::string& eventName, const ScriptValue& body) {
-  Listener listener;
-  {
-    std::lock_guard lock(listenerMutex);
-    listener = currentListener;
-  }
-  if (listener) {
+  if (Listener listener = currentListener.get()) {
     listener(eventName, body);
   }
 }
 
 ScriptEvents::Listener ScriptEvents::setListener(Listener listener) {
-  std::lock_guard lock(listenerMutex);
-  std::swap(listener, currentListener);
-  return listener;
+  return currentListener.replace(std::move(listener));
 }
 
 } // namespace ui
