@@ -102,8 +102,7 @@ std::optional<ui::ErrorRecord> LocalStore::prepareStore() {
 void LocalStore::applyBackupSetting() {
   auto fileSystem = platform::FileSystem::current();
   std::string folder = StoragePaths::storageFolderPath(StoragePaths::StorageFolderName);
-  bool isDirectory = false;
-  if (!fileSystem->fileExists(folder, &isDirectory) || !isDirectory) {
+  if (!fileSystem->directoryExists(folder)) {
     return;
   }
   if (auto failure = fileSystem->setExcludedFromBackup(folder, excludeFromBackup())) {

@@ -24,8 +24,7 @@ constexpr const char* IntermediateFolderName = "HSTLocalStorage_V1";
 enum class TransferMode { Copy, Move };
 
 bool isFolder(const std::string& path) {
-  bool isDirectory = false;
-  return platform::FileSystem::current()->fileExists(path, &isDirectory) && isDirectory;
+  return platform::FileSystem::current()->directoryExists(path);
 }
 
 std::string manifestPathOf(const std::string& folder) {

@@ -35,6 +35,11 @@ public:
 
   // Whether something exists at `path`, and whether it is a folder.
   virtual bool fileExists(const std::string& path, bool* isDirectory = nullptr) = 0;
+  // Whether a folder, not a file, exists at `path`.
+  bool directoryExists(const std::string& path) {
+    bool isDirectory = false;
+    return fileExists(path, &isDirectory) && isDirectory;
+  }
   virtual std::optional<ItemAttributes> attributesOfItem(const std::string& path,
                                                          PlatformError& error) = 0;
   // Creates the folder and every missing parent, private to the user; a
