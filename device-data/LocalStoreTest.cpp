@@ -288,6 +288,23 @@ TEST_F(StoreTest, AValueFileThatIsNoRegularFileGivesAReadErrorAtOnce) {
   EXPECT_EQ(valueOf("long"), longValue);
 }
 
+TEST_F(StoreTest, AByteOrderMarkIsTextInAValueAndIsIgnoredBeforeTheManifest) {
+  // The store writes no byte-order mark, so a value may begin with U+FEFF.
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string longValue = bom + std::string(2000, 'x');
+  const std::string shortValue = bom + "short";
+  set(ScriptValue::array(
+      {ScriptValue::array({"long", longValue}), ScriptValue::array({"short", shortValue})}));
+  EXPECT_EQ(valueOnDisk("long"), longValue);
+  EXPECT_EQ(valueOnDisk("short"), shortValue);
+
+  // Another writer may have put one before the manifest's JSON.
+  writeFile(manifestPath(), bom + readFile(manifestPath()));
+  store = std::make_shared<KeyValueStorage>();
+  EXPECT_EQ(valueOf("short"), shortValue);
+  EXPECT_EQ(valueOnDisk("long"), longValue);
+}
+
 TEST_F(StoreTest, AMemoryWarningEmptiesTheValueCache) {
   set(ScriptValue::array({ScriptValue::array({"long", std::string(2000, 'x')})}));
   int before = reads();
