@@ -215,7 +215,7 @@ void LocalStore::removeEntry(const std::string& key, bool& manifestChanged) {
   manifestChanged = true;
 }
 
-std::optional<ui::ErrorRecord> LocalStore::saveManifest(ui::ScriptValue& errors) {
+std::optional<ui::ErrorRecord> LocalStore::saveManifest() {
   platform::PlatformError writerError;
   std::optional<std::string> text = ui::writeJSON(manifestEntries_, writerError);
   std::optional<platform::PlatformError> failure =
@@ -230,9 +230,7 @@ std::optional<ui::ErrorRecord> LocalStore::saveManifest(ui::ScriptValue& errors)
     unneededValueFiles_.clear();
     return std::nullopt;
   }
-  ui::ErrorRecord record = ui::makeErrorRecord(StoreErrors::WriteManifestFailed, *failure);
-  StoreErrors::appendError(record, errors);
-  return record;
+  return ui::makeErrorRecord(StoreErrors::WriteManifestFailed, *failure);
 }
 
 ui::ScriptValue LocalStore::keys() const {
