@@ -43,9 +43,11 @@ tsan-test: setup
 	@ctest --preset tsan
 
 # Speed and memory of the key-value store beside SQLite and the durable-write
-# floor; prints each figure and its ratio to the target.
+# floor, then the host's speed at taking platform events; prints each figure
+# and its ratio to the target.
 bench: build
 	@./build/default/bench/store-bench
+	@./build/default/bench/event-bench
 
 # Kills a process that writes to the store CRASH_KILLS times at random moments
 # and checks after each kill that the store holds what it acknowledged.

@@ -15,6 +15,7 @@
 namespace {
 
 constexpr const char* ExcludeFromBackupInfoKey = "HSTStorageExcludeFromBackup";
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 ui::ScriptValue keyField(const ui::ScriptValue& key) {
   return {{"key", key}};
@@ -126,6 +127,11 @@ std::optional<ui::ErrorRecord> LocalStore::loadManifest() {
                   "Manifest does not exist - creating a new one.\n\n%@", {});
     manifestEntries_ = ui::ScriptValue::object();
     return std::nullopt;
+  }
+  // The store writes no byte-order mark, but another writer may have put one
+  // before the JSON, of which it is no part.
+  if (text->starts_with(ByteOrderMark)) {
+    text->erase(0, ByteOrderMark.size());
   }
   platform::PlatformError parseError;
   std::optional<ui::ScriptValue> manifest = ManifestParser::parse(std::move(*text), parseError);

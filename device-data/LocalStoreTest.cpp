@@ -4,6 +4,10 @@
 #include "platform/SystemLog.h"
 #include "ui-runtime/Digest.h"
 
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
+
 namespace {
 
 using ScriptValue = ui::ScriptValue;
@@ -242,6 +246,63 @@ TEST_F(StoreTest, AnUnreadableValueFileGivesAnErrorAndIsTriedAgainLater) {
   EXPECT_EQ(get(ScriptValue::parse(R"(["long"])"))[0],
             ScriptValue::array({error("Incorrect encoding of storage file: 10", "long")}));
   EXPECT_TRUE(manifestOnDisk()["long"].is_null());
+}
+
+TEST_F(StoreTest, AValueFileThatIsNoRegularFileGivesAReadErrorAtOnce) {
+  const std::string longValue(2000, 'x');
+  set(ScriptValue::array({ScriptValue::array({"long", longValue}),
+                          ScriptValue::array({"other", std::string(3000, 'y')})}));
+  const std::string path = valuePath("long");
+  // Each puts something else in place of the value file; a read that
+  // followed it would wait forever, never end, or answer another key's value.
+  const std::vector<std::pair<std::string, std::function<void()>>> replacements = {
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+      {"a link to an endless device", [&] { std::filesystem::create_symlink("/dev/zero", path); }},
+      {"a link to another value file",
+       [&] { std::filesystem::create_symlink(valuePath("other"), path); }},
+      {"a folder", [&] { std::filesystem::create_directory(path); }},
+  };
+  const std::string keptValue = readFile(path);
+  for (const auto& [what, replace] : replacements) {
+    SCOPED_TRACE(what);
+    std::filesystem::remove_all(path);
+    replace();
+    // A writer that never writes: a read of a FIFO would wait for it.
+    int writer = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    SharedStoreState::valueCache().removeAllObjects();
+
+    ScriptValue answer = get(ScriptValue::parse(R"(["long"])"));
+    ASSERT_TRUE(answer[0].is_array()) << answer.dump();
+    EXPECT_TRUE(
+        answer[0][0]["message"].get<std::string>().starts_with("Failed to read storage file. "))
+        << answer.dump();
+    EXPECT_EQ(answer[0][0]["key"], "long");
+    EXPECT_EQ(answer[1], ScriptValue::parse(R"([["long", null]])"));
+    if (writer >= 0) {
+      ::close(writer);
+    }
+  }
+  // The key kept its value file, so a later read tries the file again.
+  std::filesystem::remove_all(path);
+  writeFile(path, keptValue);
+  EXPECT_EQ(valueOf("long"), longValue);
+}
+
+TEST_F(StoreTest, AByteOrderMarkIsTextInAValueAndIsIgnoredBeforeTheManifest) {
+  // The store writes no byte-order mark, so a value may begin with U+FEFF.
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string longValue = bom + std::string(2000, 'x');
+  const std::string shortValue = bom + "short";
+  set(ScriptValue::array(
+      {ScriptValue::array({"long", longValue}), ScriptValue::array({"short", shortValue})}));
+  EXPECT_EQ(valueOnDisk("long"), longValue);
+  EXPECT_EQ(valueOnDisk("short"), shortValue);
+
+  // Another writer may have put one before the manifest's JSON.
+  writeFile(manifestPath(), bom + readFile(manifestPath()));
+  store = std::make_shared<KeyValueStorage>();
+  EXPECT_EQ(valueOf("short"), shortValue);
+  EXPECT_EQ(valueOnDisk("long"), longValue);
 }
 
 TEST_F(StoreTest, AMemoryWarningEmptiesTheValueCache) {

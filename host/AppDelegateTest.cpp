@@ -99,8 +99,10 @@ TEST_F(LaunchTest, LaunchBuildsTheObjectsStartsMainOnceThenTellsSubscribers) {
   EXPECT_EQ(delegate.defaultModuleName(), "main");
   EXPECT_EQ(delegate.runtimeFactory()->delegate(), delegate.runtimeDelegate());
   EXPECT_NE(dynamic_cast<RuntimeDelegate*>(delegate.runtimeDelegate().get()), nullptr);
-  EXPECT_NE(dynamic_cast<HSTAppDependencyProvider*>(delegate.runtimeDelegate()->dependencyProvider().get()),
+  // The runtime starts with the tables of the provider made in this launch.
+  EXPECT_NE(dynamic_cast<HSTAppDependencyProvider*>(record_.starts[0].dependencyProvider.get()),
             nullptr);
+  EXPECT_EQ(record_.starts[0].dependencyProvider, delegate.runtimeDelegate()->dependencyProvider());
   ASSERT_TRUE(record_.starts[0].bundleURL);
   EXPECT_EQ(record_.starts[0].bundleURL->path(), device_.package() + "/main.jsbundle");
 }

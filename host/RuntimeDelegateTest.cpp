@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 namespace {
 
 // Counts the bundle-location lookups and can answer a location of its own.
@@ -23,15 +26,22 @@ platform::URL url(const char* text) { return *platform::URL::fromString(text); }
 
 } // namespace
 
-TEST(RuntimeDelegateTest, BundleLocationIsThePackagesMainResourceLookedUpEveryTime) {
-  platform::TemporaryDevice device;
-  CountingDelegate delegate;
-  auto first = delegate.bundleURL();
-  auto second = delegate.bundleURL();
-  ASSERT_TRUE(first);
-  EXPECT_EQ(first->path(), device.package() + "/main.jsbundle");
-  EXPECT_EQ(first, second);
-  EXPECT_EQ(delegate.lookups, 2);
+TEST(RuntimeDelegateTest, BundleLocationFollowsThePackageAtEveryCall) {
+  platform::TemporaryDevice device(platform::TemporaryDevice::defaultInfo(), std::nullopt);
+  const std::string resource = device.package() + "/main.jsbundle";
+  RuntimeDelegate delegate;
+  EXPECT_FALSE(delegate.bundleURL());
+  EXPECT_FALSE(delegate.sourceURLForBridge(ui::Bridge()));
+
+  std::ofstream(resource) << "";
+  auto appeared = delegate.bundleURL();
+  ASSERT_TRUE(appeared);
+  EXPECT_EQ(appeared->path(), resource);
+  EXPECT_EQ(delegate.sourceURLForBridge(ui::Bridge()), appeared);
+
+  std::filesystem::remove(resource);
+  EXPECT_FALSE(delegate.bundleURL());
+  EXPECT_FALSE(delegate.sourceURLForBridge(ui::Bridge()));
 }
 
 TEST(RuntimeDelegateTest, BridgeLocationTakesPrecedenceOverThePackage) {
@@ -44,13 +54,6 @@ TEST(RuntimeDelegateTest, BridgeLocationTakesPrecedenceOverThePackage) {
   EXPECT_EQ(delegate.sourceURLForBridge(ui::Bridge()), RuntimeDelegate().bundleURL());
   delegate.answer = url("file:///elsewhere/main.jsbundle");
   EXPECT_EQ(delegate.sourceURLForBridge(ui::Bridge()), delegate.answer);
-}
-
-TEST(RuntimeDelegateTest, PackageWithoutTheResourceGivesNoLocation) {
-  platform::TemporaryDevice device(platform::TemporaryDevice::defaultInfo(), std::nullopt);
-  RuntimeDelegate delegate;
-  EXPECT_FALSE(delegate.bundleURL());
-  EXPECT_FALSE(delegate.sourceURLForBridge(ui::Bridge()));
 }
 
 TEST(RuntimeDelegateTest, RootViewConfigurationAsksTheDelegateOnlyWhileItLives) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <thread>
 #include <vector>
@@ -36,27 +37,45 @@ TEST(DependencyProviderTest, ListsAreThePlatformsEmptyListAndTheProviderTableIsE
   EXPECT_TRUE(provider.moduleProviders()->empty());
 }
 
-TEST(DependencyProviderTest, ComponentTableMapsTwentyTwoDistinctNamesToTheirClasses) {
+TEST(DependencyProviderTest, ComponentTableMapsEachNameToTheClassOfItsKind) {
+  // Component name and the runtime name of the class that serves it, whole.
+  const std::map<std::string, std::string> expected = {
+      {"DateTimePicker", "DateTimePickerView"},
+      {"ItemPicker", "ItemPickerView"},
+      {"GestureButton", "GestureButtonView"},
+      {"SafeAreaProvider", "SafeAreaProviderView"},
+      {"SafeArea", "SafeAreaView"},
+      {"WindowOverlay", "WindowOverlay"},
+      {"ModalPage", "ModalPage"},
+      {"PageContainer", "PageContainerView"},
+      {"PageContentWrapper", "PageContentWrapper"},
+      {"PageFooter", "PageFooter"},
+      {"Page", "PageView"},
+      {"PageNavigationContainer", "PageNavigationContainerView"},
+      {"StackHeaderSettings", "StackHeaderSettings"},
+      {"StackHeaderSlot", "StackHeaderSlot"},
+      {"PageStack", "PageStackView"},
+      {"SearchField", "SearchField"},
+      {"StackPage", "StackPagePlaceholder"},
+      {"StackHost", "StackHostPlaceholder"},
+      {"TabBarPage", "TabBarPageView"},
+      {"TabBarHost", "TabBarHostView"},
+      {"SplitHost", "SplitHostPlaceholder"},
+      {"SplitPage", "SplitPagePlaceholder"},
+  };
   auto table = HSTThirdPartyComponentsProvider::thirdPartyViewComponents();
-  ASSERT_EQ(table->size(), 22u);
-
-  const std::set<std::string> sameTextRows = {"WindowOverlay", "ModalPage",       "PageContentWrapper", "PageFooter",
-                                              "StackHeaderSettings", "StackHeaderSlot", "SearchField"};
-  const std::set<std::string> placeholders = {"StackPage", "StackHost", "SplitHost", "SplitPage"};
-  std::set<const platform::Class*> classes;
-  int sameText = 0;
+  std::map<std::string, std::string> actual;
   for (const auto& [name, cls] : *table) {
     ASSERT_NE(cls, nullptr) << name;
-    classes.insert(cls);
-    if (cls->name() == name) {
-      ++sameText;
-      EXPECT_TRUE(sameTextRows.count(name)) << name;
-    }
-    bool isView = cls->isSubclassOf(ui::ComponentView::runtimeClass());
-    EXPECT_EQ(isView, placeholders.count(name) == 0) << name;
+    actual[name] = cls->name();
   }
-  EXPECT_EQ(sameText, 7);
-  EXPECT_EQ(classes.size(), 22u);
+  EXPECT_EQ(actual, expected);
+
+  const std::set<std::string> placeholders = {"StackPage", "StackHost", "SplitHost", "SplitPage"};
+  for (const auto& [name, cls] : *table) {
+    EXPECT_EQ(cls->isSubclassOf(ui::ComponentView::runtimeClass()), placeholders.count(name) == 0)
+        << name;
+  }
   EXPECT_TRUE(table->at("ModalPage")->isSubclassOf(*table->at("Page")));
   EXPECT_TRUE(table->at("PageNavigationContainer")->isSubclassOf(*table->at("PageContainer")));
 }

@@ -53,6 +53,9 @@ public:
   virtual std::optional<PlatformError> removeItem(const std::string& path) = 0;
   // Reads a whole file as text, detecting its encoding (see `decodeText`). A
   // file whose bytes do not decode fails with FileReadUnknownStringEncoding.
+  // Only a regular file is read, and only as far as its size when opened: a
+  // symbolic link is not followed, and a folder, a FIFO or a device fails, so
+  // that no read can wait forever or never end.
   virtual std::optional<DecodedText> readText(const std::string& path, PlatformError& error) = 0;
   // Replaces the file at `path` with `utf8` in one step: a crash at any
   // instant leaves the old content or the new one. The file is private to

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -72,6 +74,42 @@ TEST_F(FileSystemTest, ReadingReportsMissingAndUndecodableFiles) {
   ASSERT_TRUE(text);
   EXPECT_EQ(text->text, "hi");
   EXPECT_EQ(text->encoding, platform::StringEncoding::UTF16);
+}
+
+TEST_F(FileSystemTest, ReadsOnlyRegularFilesAndFollowsNoLink) {
+  ASSERT_EQ(files->writeTextAtomically(root + "/regular", "content"), std::nullopt);
+  ASSERT_EQ(::mkfifo((root + "/pipe").c_str(), 0600), 0);
+  // A writer that never writes: a read of the pipe would wait forever.
+  int pipeWriter = ::open((root + "/pipe").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(pipeWriter, 0);
+  std::filesystem::create_symlink(root + "/regular", root + "/link-to-regular");
+  std::filesystem::create_symlink("/dev/zero", root + "/link-to-zero");
+  std::filesystem::create_symlink(root + "/nothing", root + "/dangling-link");
+
+  const struct {
+    std::string path;
+    std::string why;
+  } refused[] = {
+      {root + "/pipe", "not a regular file"},
+      {"/dev/zero", "not a regular file"},
+      {root + "/link-to-regular", "not a regular file"},
+      {root + "/link-to-zero", "not a regular file"},
+      {root + "/dangling-link", "not a regular file"},
+      {root, "Is a directory"},
+  };
+  for (const auto& item : refused) {
+    platform::PlatformError error;
+    EXPECT_FALSE(files->readText(item.path, error)) << item.path;
+    EXPECT_EQ(error.code, platform::FileReadUnknown) << item.path;
+    EXPECT_NE(error.localizedDescription.find(item.why), std::string::npos)
+        << error.localizedDescription;
+  }
+  ::close(pipeWriter);
+
+  platform::PlatformError error;
+  auto text = files->readText(root + "/regular", error);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->text, "content");
 }
 
 TEST_F(FileSystemTest, CopiesAndRemovesWholeFolders) {

@@ -64,28 +64,14 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
-std::optional<std::string> readAll(int fd) {
-  struct stat status {};
-  if (::fstat(fd, &status) != 0) {
-    return std::nullopt;
-  }
-  if (S_ISDIR(status.st_mode)) {
-    errno = EISDIR;
-    return std::nullopt;
-  }
-  constexpr std::size_t ChunkBytes = 4096;
-  std::string bytes;
-  // Room for the read that finds the end, so that a large file's buffer is
-  // not regrown (and copied, and the old one left to the allocator) for it.
-  bytes.reserve(static_cast<std::size_t>(status.st_size) + ChunkBytes);
-  bytes.resize(static_cast<std::size_t>(status.st_size));
+// The first `size` bytes of the file, or fewer when it has shrunk since it
+// was measured; bytes added since are not read, so that a file that keeps
+// growing cannot hold the reader.
+std::optional<std::string> readAll(int fd, std::size_t size) {
+  std::string bytes(size, '\0');
   std::size_t filled = 0;
-  for (;;) {
-    if (filled == bytes.size()) {
-      // The file may have grown since it was measured.
-      bytes.resize(bytes.size() + ChunkBytes);
-    }
-    ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+  while (filled < size) {
+    ssize_t got = ::read(fd, bytes.data() + filled, size - filled);
     if (got < 0) {
       if (errno == EINTR) {
         continue;
@@ -99,6 +85,11 @@ std::optional<std::string> readAll(int fd) {
   }
   bytes.resize(filled);
   return bytes;
+}
+
+PlatformError notARegularFile(const std::string& path) {
+  return {FileErrorDomain, FileReadUnknown,
+          "Could not read \"" + path + "\": it is not a regular file"};
 }
 
 // Makes the rename of an entry of `folder` durable.
@@ -245,8 +236,23 @@ std::optional<PlatformError> LocalFileSystem::removeItem(const std::string& path
 
 std::optional<DecodedText> LocalFileSystem::readText(const std::string& path,
                                                      PlatformError& error) {
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  std::optional<std::string> bytes = fd.get() >= 0 ? readAll(fd.get()) : std::nullopt;
+  // Without O_NONBLOCK the open of a FIFO would wait for a writer; with
+  // O_NOFOLLOW a symbolic link fails with ELOOP instead of being followed.
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  struct stat status {};
+  if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0) {
+    error = errno == ELOOP ? notARegularFile(path) : fileError(errno, FileAccess::Read, path);
+    return std::nullopt;
+  }
+  if (S_ISDIR(status.st_mode)) {
+    error = fileError(EISDIR, FileAccess::Read, path);
+    return std::nullopt;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    error = notARegularFile(path);
+    return std::nullopt;
+  }
+  std::optional<std::string> bytes = readAll(fd.get(), static_cast<std::size_t>(status.st_size));
   if (!bytes) {
     error = fileError(errno, FileAccess::Read, path);
     return std::nullopt;

@@ -149,9 +149,6 @@ std::optional<DecodedText> decodeText(std::string bytes) {
   if (startsWith(view, "\xFE\xFF"sv)) {
     return decoded(decodeUTF16(view.substr(2), ByteOrder::Big), StringEncoding::UTF16);
   }
-  if (startsWith(view, "\xEF\xBB\xBF"sv)) {
-    bytes.erase(0, 3);
-  }
   if (!isValidUTF8(bytes)) {
     return std::nullopt;
   }

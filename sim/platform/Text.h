@@ -24,8 +24,9 @@ struct DecodedText {
   StringEncoding encoding;
 };
 
-// Decodes file content: a byte-order mark selects UTF-8, UTF-16 or UTF-32
-// (either byte order) and is dropped; without one the bytes must be UTF-8.
+// Decodes file content: a byte-order mark selects UTF-16 or UTF-32 (either
+// byte order) and is dropped; without one the bytes must be UTF-8. UTF-8
+// needs no mark, so a leading U+FEFF is kept as the text's first character.
 // None when the bytes do not decode.
 std::optional<DecodedText> decodeText(std::string bytes);
 

@@ -27,7 +27,8 @@ TEST(TextTest, DecodingFollowsTheByteOrderMarkElseRequiresUTF8) {
   };
   const std::vector<Case> cases = {
       {"plain \xC3\xA9", "plain \xC3\xA9", StringEncoding::UTF8},
-      {"\xEF\xBB\xBFmarked", "marked", StringEncoding::UTF8},
+      // UTF-8 needs no byte-order mark: U+FEFF is the text's first character.
+      {"\xEF\xBB\xBFmarked", "\xEF\xBB\xBFmarked", StringEncoding::UTF8},
       {"\xFF\xFE"
        "a\0\x3D\xD8\x00\xDE"s,
        "a\xF0\x9F\x98\x80", StringEncoding::UTF16},

@@ -63,15 +63,16 @@ std::shared_ptr<RootViewFactory> RuntimeFactory::rootViewFactory() {
 void RuntimeFactory::startWithModuleName(const std::string& moduleName,
                                          const std::shared_ptr<platform::Window>& window,
                                          const platform::LaunchOptions& launchOptions) {
-  StartRequest request{moduleName, window, launchOptions, rootViewFactory()->bundleURL()};
+  StartRequest request{moduleName, window, launchOptions, rootViewFactory()->bundleURL(),
+                       delegate_->dependencyProvider()};
   platform::Console::out(std::string("runtime: release level ") + releaseLevelName(releaseLevel_));
   platform::Console::out("runtime: bundle location from the runtime delegate: " +
                          (request.bundleURL ? request.bundleURL->absoluteString() : std::string("none")));
   platform::Console::out("runtime: starting module \"" + moduleName + "\" in window " +
                          platform::describe(window ? window->frame() : platform::Rect{}) + ", launch options " +
                          (launchOptions ? launchOptions->dump() : std::string("none")));
-  if (const auto& provider = delegate_->dependencyProvider()) {
-    reportTables(*provider);
+  if (request.dependencyProvider) {
+    reportTables(*request.dependencyProvider);
   }
   if (StartObserver observer = startObserver.get()) {
     observer(request);

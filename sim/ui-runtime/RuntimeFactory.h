@@ -24,6 +24,8 @@ struct StartRequest {
   std::shared_ptr<platform::Window> window;
   platform::LaunchOptions launchOptions;
   std::optional<platform::URL> bundleURL;
+  // The tables the runtime starts with: its delegate's provider at that time.
+  std::shared_ptr<DependencyProvider> dependencyProvider;
 };
 
 // Starts the UI runtime for a delegate.
