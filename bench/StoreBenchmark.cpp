@@ -440,7 +440,7 @@ int main(int argc, char** argv) {
   }
   const auto& load = report.figure("FirstOperationOnNewStore");
   BenchmarkReport::printTarget("first operation over a 10,000-key manifest: MB/s",
-                               load.counters.at("manifest_bytes") / load.microseconds, ">=", 400);
+                               load.counters.at("manifest_bytes") / load.microseconds, ">=", 600);
   std::string longValue = "LongValueSetThenGet/manual_time";
   BenchmarkReport::printTarget("1 MB value set then get, cache cold: time over floor",
                                time(longValue) / floor(longValue), "<=", 1.5);

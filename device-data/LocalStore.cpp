@@ -1,6 +1,7 @@
 #include "LocalStore.h"
 
 #include "ManifestParser.h"
+#include "ManifestPieceParser.h"
 #include "SharedStoreState.h"
 #include "StoragePaths.h"
 #include "StoreErrors.h"
@@ -37,6 +38,17 @@ bool excludeFromBackup() {
     return setting->get<double>() != 0;
   }
   return true;
+}
+
+// The manifest file read piece by piece into the in-memory manifest, when it
+// holds the store's own form; none for any other text, and when it cannot be
+// read, which the whole read then reports.
+std::optional<ui::ScriptValue> readManifestInPieces() {
+  ManifestPieceParser parser;
+  auto failure = platform::FileSystem::current()->readInPieces(
+      StoragePaths::manifestFilePath(),
+      [&](std::string_view piece) { return parser.parse(piece); });
+  return failure ? std::nullopt : parser.finish();
 }
 
 } // namespace
@@ -113,6 +125,10 @@ void LocalStore::applyBackupSetting() {
 }
 
 std::optional<ui::ErrorRecord> LocalStore::loadManifest() {
+  if (std::optional<ui::ScriptValue> manifest = readManifestInPieces()) {
+    manifestEntries_ = std::move(*manifest);
+    return std::nullopt;
+  }
   std::optional<ui::ErrorRecord> readError;
   std::optional<std::string> text =
       readStoreFile(StoragePaths::manifestFilePath(), StoragePaths::ManifestFileName, readError);

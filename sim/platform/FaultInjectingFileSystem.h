@@ -14,7 +14,7 @@ enum class FileOperation {
   CreateDirectory,
   CopyItem,
   RemoveItem,
-  ReadText,
+  ReadText, // whole or in pieces
   WriteTextAtomically,
   SetExcludedFromBackup,
 };
@@ -39,6 +39,9 @@ public:
                                         const std::string& destination) override;
   std::optional<PlatformError> removeItem(const std::string& path) override;
   std::optional<DecodedText> readText(const std::string& path, PlatformError& error) override;
+  std::optional<PlatformError>
+  readInPieces(const std::string& path,
+               const std::function<bool(std::string_view)>& consume) override;
   std::optional<PlatformError> writeTextAtomically(const std::string& path,
                                                    std::string_view utf8) override;
   std::optional<PlatformError> setExcludedFromBackup(const std::string& path,
