@@ -166,6 +166,19 @@ TEST(AppHostEndToEndTest, TheLaunchURLAndEveryOpenedURLReachTheScript) {
   EXPECT_EQ(events[2], "url event https://example.com/item/7 initial URL https://example.com/two");
 }
 
+TEST(AppHostEndToEndTest, TheOtherActivityEventsReachTheDelegateAndAreAnswered) {
+  TemporaryDevice device;
+  auto outcome = runOnce(device, "will-continue-activity com.example.view\n"
+                                 "activity-updated NSUserActivityTypeBrowsingWeb https://e.com/a\n"
+                                 "activity-failed com.example.view the device is locked\n");
+  EXPECT_EQ(outcome.exitStatus, 0) << outcome.error;
+  // No registered subscriber takes these, so none is named before the answer.
+  EXPECT_TRUE(endsWith(outcome.out, "will-continue-activity com.example.view: answered false\n"
+                                    "activity-updated NSUserActivityTypeBrowsingWeb: delivered\n"
+                                    "activity-failed com.example.view: delivered\n"))
+      << outcome.out;
+}
+
 TEST(AppHostEndToEndTest, TheExampleApplicationCountsItsLaunchesAndShowsItsURLs) {
   TemporaryDevice device(TemporaryDevice::defaultInfo(), contentOf(EXAMPLE_BUNDLE_PATH));
   auto first = runOnce(device, std::nullopt);

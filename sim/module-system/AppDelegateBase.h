@@ -18,7 +18,10 @@ class AppDelegateBase : public platform::Object,
                         public platform::WillFinishLaunchingCallback,
                         public platform::DidFinishLaunchingCallback,
                         public platform::OpenURLCallback,
-                        public platform::ContinueUserActivityCallback {
+                        public platform::ContinueUserActivityCallback,
+                        public platform::WillContinueUserActivityCallback,
+                        public platform::DidUpdateUserActivityCallback,
+                        public platform::DidFailToContinueUserActivityCallback {
 public:
   static const platform::Class& runtimeClass();
 
@@ -49,6 +52,18 @@ public:
       platform::Application& application,
       const std::shared_ptr<platform::UserActivity>& userActivity,
       const platform::RestorationHandler& restorationHandler) override;
+  // The logical or of the answers of every subscriber that implements it,
+  // false when none does.
+  bool application_willContinueUserActivityWithType(platform::Application& application,
+                                                    const std::string& userActivityType) override;
+  // Passed to every subscriber that implements it.
+  void application_didUpdateUserActivity(
+      platform::Application& application,
+      const std::shared_ptr<platform::UserActivity>& userActivity) override;
+  // Passed to every subscriber that implements it.
+  void application_didFailToContinueUserActivityWithType_error(
+      platform::Application& application, const std::string& userActivityType,
+      const platform::PlatformError& error) override;
 
 private:
   std::shared_ptr<ui::RuntimeFactory> factory_;

@@ -175,3 +175,73 @@ TEST_F(AppDelegateBaseTest, ForwardingSubscriberAsksServicesByPriorityUntilOneTa
   EXPECT_FALSE(
       forwarding.application_continueUserActivity_restorationHandler(application_, activity, {}));
 }
+
+namespace {
+
+// Takes the other user-activity callbacks, records each call and answers
+// will-continue with a fixed answer.
+class ActivityListener : public modules::AppDelegateSubscriber,
+                         public platform::WillContinueUserActivityCallback,
+                         public platform::DidUpdateUserActivityCallback,
+                         public platform::DidFailToContinueUserActivityCallback {
+public:
+  ActivityListener(std::vector<std::string>& calls, std::string name, bool answer)
+      : calls_(calls), name_(std::move(name)), answer_(answer) {}
+
+  bool application_willContinueUserActivityWithType(platform::Application&,
+                                                    const std::string& type) override {
+    calls_.push_back(name_ + " will-continue " + type);
+    return answer_;
+  }
+  void application_didUpdateUserActivity(
+      platform::Application&, const std::shared_ptr<platform::UserActivity>& activity) override {
+    calls_.push_back(name_ + " updated " + activity->activityType() + " " +
+                     activity->webpageURL()->absoluteString());
+  }
+  void application_didFailToContinueUserActivityWithType_error(
+      platform::Application&, const std::string& type,
+      const platform::PlatformError& error) override {
+    calls_.push_back(name_ + " failed " + type + " " + error.text());
+  }
+
+private:
+  std::vector<std::string>& calls_;
+  std::string name_;
+  bool answer_;
+};
+
+} // namespace
+
+TEST_F(AppDelegateBaseTest, OtherActivityCallbacksReachEverySubscriberThatTakesThem) {
+  struct Case {
+    std::vector<bool> answers;
+    bool expected;
+  };
+  const platform::PlatformError error{"TestDomain", 7, "the device is locked"};
+  auto activity =
+      std::make_shared<platform::UserActivity>("com.example.view", url("https://e.com/a"));
+  for (const Case& c : {Case{{}, false}, Case{{false, false}, false}, Case{{true, false}, true},
+                        Case{{false, true}, true}}) {
+    calls_.clear();
+    modules::SubscriberList subscribers = {std::make_shared<modules::AppDelegateSubscriber>()};
+    for (std::size_t i = 0; i < c.answers.size(); ++i) {
+      subscribers.push_back(
+          std::make_shared<ActivityListener>(calls_, std::to_string(i), c.answers[i]));
+    }
+    modules::SubscriberRegistry::replaceAll(subscribers);
+    EXPECT_EQ(base_.application_willContinueUserActivityWithType(application_, "com.example.view"),
+              c.expected);
+    base_.application_didUpdateUserActivity(application_, activity);
+    base_.application_didFailToContinueUserActivityWithType_error(application_, "com.example.view",
+                                                                  error);
+    std::vector<std::string> expectedCalls;
+    for (const std::string& call : {std::string(" will-continue com.example.view"),
+                                    std::string(" updated com.example.view https://e.com/a"),
+                                    " failed com.example.view " + error.text()}) {
+      for (std::size_t i = 0; i < c.answers.size(); ++i) {
+        expectedCalls.push_back(std::to_string(i) + call);
+      }
+    }
+    EXPECT_EQ(calls_, expectedCalls);
+  }
+}

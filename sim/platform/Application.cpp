@@ -21,6 +21,73 @@ void reportRestoration(const RestoringObjects& objects) {
                        : "restoration handler: called with no list");
 }
 
+// The delegate's callback of kind `Callback`; none, reported on standard
+// error, when the delegate does not implement it.
+template <class Callback>
+Callback* delegateCallback(const ObjectPtr& delegate, const std::string& eventName,
+                           const std::string& takesNo) {
+  auto* callback = dynamic_cast<Callback*>(delegate.get());
+  if (callback == nullptr) {
+    Console::error(eventName + ": not handled: the application delegate takes no " + takesNo);
+  }
+  return callback;
+}
+
+// Hands one event to the delegate and reports its answer.
+struct EventDelivery {
+  Application& application;
+  const ObjectPtr& delegate;
+
+  void operator()(const OpenURLEvent& open) const {
+    if (auto* callback = delegateCallback<OpenURLCallback>(delegate, "open-url", "URLs")) {
+      bool answer = callback->application_openURL_options(application, open.url, open.options);
+      Console::out("open-url " + open.url.absoluteString() + ": answered " + answerText(answer));
+    }
+  }
+  void operator()(const ContinueActivityEvent& activity) const {
+    if (auto* callback = delegateCallback<ContinueUserActivityCallback>(
+            delegate, "continue-activity", "user activities")) {
+      bool answer = callback->application_continueUserActivity_restorationHandler(
+          application, std::make_shared<UserActivity>(activity.activityType, activity.webpageURL),
+          reportRestoration);
+      Console::out("continue-activity " + activity.activityType + ": answered " +
+                   answerText(answer));
+    }
+  }
+  void operator()(const WillContinueActivityEvent& activity) const {
+    if (auto* callback = delegateCallback<WillContinueUserActivityCallback>(
+            delegate, "will-continue-activity", "activities about to continue")) {
+      bool answer = callback->application_willContinueUserActivityWithType(application,
+                                                                           activity.activityType);
+      Console::out("will-continue-activity " + activity.activityType + ": answered " +
+                   answerText(answer));
+    }
+  }
+  void operator()(const ActivityUpdatedEvent& activity) const {
+    if (auto* callback = delegateCallback<DidUpdateUserActivityCallback>(
+            delegate, "activity-updated", "activity updates")) {
+      callback->application_didUpdateUserActivity(
+          application, std::make_shared<UserActivity>(activity.activityType, activity.webpageURL));
+      Console::out("activity-updated " + activity.activityType + ": delivered");
+    }
+  }
+  void operator()(const ActivityFailedEvent& failure) const {
+    if (auto* callback = delegateCallback<DidFailToContinueUserActivityCallback>(
+            delegate, "activity-failed", "activity failures")) {
+      callback->application_didFailToContinueUserActivityWithType_error(
+          application, failure.activityType,
+          PlatformError{UserActivityErrorDomain, UserActivityContinuationFailed, failure.message});
+      Console::out("activity-failed " + failure.activityType + ": delivered");
+    }
+  }
+  void operator()(const MemoryWarningEvent&) const {
+    NotificationCenter::defaultCenter().post(
+        {ApplicationDidReceiveMemoryWarningNotification, Dictionary::object()});
+    Console::out("memory-warning: posted");
+  }
+  void operator()(const QuitEvent&) const { RunLoop::main().endInput(); }
+};
+
 } // namespace
 
 std::shared_ptr<Application> Application::sharedApplication() {
@@ -34,30 +101,7 @@ void Application::setSharedApplication(std::shared_ptr<Application> application)
 }
 
 void Application::deliver(const PlatformEvent& event) {
-  if (const auto* open = std::get_if<OpenURLEvent>(&event)) {
-    auto* callback = dynamic_cast<OpenURLCallback*>(delegate_.get());
-    if (callback == nullptr) {
-      Console::error("open-url: not handled: the application delegate takes no URLs");
-      return;
-    }
-    bool answer = callback->application_openURL_options(*this, open->url, open->options);
-    Console::out("open-url " + open->url.absoluteString() + ": answered " + answerText(answer));
-  } else if (const auto* activity = std::get_if<ContinueActivityEvent>(&event)) {
-    auto* callback = dynamic_cast<ContinueUserActivityCallback*>(delegate_.get());
-    if (callback == nullptr) {
-      Console::error("continue-activity: not handled: the application delegate takes no user activities");
-      return;
-    }
-    auto userActivity = std::make_shared<UserActivity>(activity->activityType, activity->webpageURL);
-    bool answer = callback->application_continueUserActivity_restorationHandler(*this, userActivity,
-                                                                                 reportRestoration);
-    Console::out("continue-activity " + activity->activityType + ": answered " + answerText(answer));
-  } else if (std::holds_alternative<MemoryWarningEvent>(event)) {
-    NotificationCenter::defaultCenter().post({ApplicationDidReceiveMemoryWarningNotification, Dictionary::object()});
-    Console::out("memory-warning: posted");
-  } else {
-    RunLoop::main().endInput();
-  }
+  std::visit(EventDelivery{*this, delegate_}, event);
 }
 
 void Application::deliverEventLine(const InputLine& line) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PlatformError.h"
 #include "UserActivity.h"
 #include "Value.h"
 
@@ -51,6 +52,35 @@ public:
   virtual bool application_continueUserActivity_restorationHandler(
       Application& application, const std::shared_ptr<UserActivity>& userActivity,
       const RestorationHandler& restorationHandler) = 0;
+};
+
+// The platform is about to continue a user activity of this type; true when
+// the application will tell the user of its progress itself.
+class WillContinueUserActivityCallback {
+public:
+  virtual ~WillContinueUserActivityCallback() = default;
+  virtual bool
+  application_willContinueUserActivityWithType(Application& application,
+                                               const std::string& userActivityType) = 0;
+};
+
+// The platform has updated a user activity that the application handles.
+class DidUpdateUserActivityCallback {
+public:
+  virtual ~DidUpdateUserActivityCallback() = default;
+  virtual void
+  application_didUpdateUserActivity(Application& application,
+                                    const std::shared_ptr<UserActivity>& userActivity) = 0;
+};
+
+// Continuing a user activity of this type failed.
+class DidFailToContinueUserActivityCallback {
+public:
+  virtual ~DidFailToContinueUserActivityCallback() = default;
+  virtual void
+  application_didFailToContinueUserActivityWithType_error(Application& application,
+                                                          const std::string& userActivityType,
+                                                          const PlatformError& error) = 0;
 };
 
 // Events of a background URL session have arrived; `completionHandler` is to

@@ -22,6 +22,39 @@ std::string firstWord(std::string_view& text) {
 
 bool isBlank(std::string_view text) { return text.find_first_not_of(" \t\r") == std::string_view::npos; }
 
+// `text` without the blanks around it.
+std::string_view trimmed(std::string_view text) {
+  auto start = text.find_first_not_of(" \t");
+  if (start == std::string_view::npos) {
+    return {};
+  }
+  return text.substr(start, text.find_last_not_of(" \t") - start + 1);
+}
+
+// The rest of a line of the event `name` that gives a user activity:
+// TYPE [PAGE-URL].
+std::optional<ActivityDescription> parseActivity(const std::string& name, std::string_view rest,
+                                                 std::string& error) {
+  std::string type = firstWord(rest);
+  if (type.empty()) {
+    error = name + " needs an activity type";
+    return std::nullopt;
+  }
+  std::optional<URL> page;
+  if (std::string pageText = firstWord(rest); !pageText.empty()) {
+    page = URL::fromString(pageText);
+    if (!page) {
+      error = name + " page URL must be an absolute URL";
+      return std::nullopt;
+    }
+  }
+  if (!isBlank(rest)) {
+    error = name + " takes a type and at most one page URL";
+    return std::nullopt;
+  }
+  return ActivityDescription{std::move(type), std::move(page)};
+}
+
 } // namespace
 
 std::optional<PlatformEvent> parsePlatformEvent(const std::string& line, std::string& error) {
@@ -61,25 +94,30 @@ std::optional<PlatformEvent> parsePlatformEvent(const std::string& line, std::st
     }
     return OpenURLEvent{*url, std::move(options)};
   }
-  if (name == "continue-activity") {
+  if (name == "continue-activity" || name == "activity-updated") {
+    auto activity = parseActivity(name, rest, error);
+    if (!activity) {
+      return std::nullopt;
+    }
+    return name == "continue-activity" ? PlatformEvent(ContinueActivityEvent{std::move(*activity)})
+                                       : PlatformEvent(ActivityUpdatedEvent{std::move(*activity)});
+  }
+  if (name == "will-continue-activity") {
     std::string type = firstWord(rest);
-    if (type.empty()) {
-      error = "continue-activity needs an activity type";
+    if (type.empty() || !isBlank(rest)) {
+      error = "will-continue-activity takes one activity type";
       return std::nullopt;
     }
-    std::optional<URL> page;
-    if (std::string pageText = firstWord(rest); !pageText.empty()) {
-      page = URL::fromString(pageText);
-      if (!page) {
-        error = "continue-activity page URL must be an absolute URL";
-        return std::nullopt;
-      }
-    }
-    if (!isBlank(rest)) {
-      error = "continue-activity takes a type and at most one page URL";
+    return WillContinueActivityEvent{std::move(type)};
+  }
+  if (name == "activity-failed") {
+    std::string type = firstWord(rest);
+    std::string_view message = trimmed(rest);
+    if (type.empty() || message.empty()) {
+      error = "activity-failed needs an activity type and a message";
       return std::nullopt;
     }
-    return ContinueActivityEvent{std::move(type), std::move(page)};
+    return ActivityFailedEvent{std::move(type), std::string(message)};
   }
   error = "unknown platform event: " + name;
   return std::nullopt;

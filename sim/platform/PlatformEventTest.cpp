@@ -26,6 +26,27 @@ TEST(PlatformEventTest, ParsesEachEvent) {
   ASSERT_TRUE(noPage);
   EXPECT_FALSE(std::get<ContinueActivityEvent>(*noPage).webpageURL);
 
+  auto willContinue = parsePlatformEvent("will-continue-activity com.example.view", error);
+  ASSERT_TRUE(willContinue) << error;
+  EXPECT_EQ(std::get<WillContinueActivityEvent>(*willContinue).activityType, "com.example.view");
+
+  auto updated =
+      parsePlatformEvent("activity-updated NSUserActivityTypeBrowsingWeb https://e.com/b", error);
+  ASSERT_TRUE(updated) << error;
+  EXPECT_EQ(std::get<ActivityUpdatedEvent>(*updated).activityType, UserActivityTypeBrowsingWeb);
+  EXPECT_EQ(std::get<ActivityUpdatedEvent>(*updated).webpageURL,
+            URL::fromString("https://e.com/b"));
+  auto updatedNoPage = parsePlatformEvent("activity-updated com.example.view", error);
+  ASSERT_TRUE(updatedNoPage) << error;
+  EXPECT_FALSE(std::get<ActivityUpdatedEvent>(*updatedNoPage).webpageURL);
+
+  // The message is the rest of the line, blanks inside kept and around it not.
+  auto failed =
+      parsePlatformEvent("activity-failed com.example.view  the  device is locked \r", error);
+  ASSERT_TRUE(failed) << error;
+  EXPECT_EQ(std::get<ActivityFailedEvent>(*failed).activityType, "com.example.view");
+  EXPECT_EQ(std::get<ActivityFailedEvent>(*failed).message, "the  device is locked");
+
   EXPECT_TRUE(std::holds_alternative<MemoryWarningEvent>(*parsePlatformEvent("memory-warning", error)));
   EXPECT_TRUE(std::holds_alternative<QuitEvent>(*parsePlatformEvent("quit\r", error)));
 }
@@ -49,6 +70,9 @@ TEST(PlatformEventTest, RefusesMalformedLines) {
            "launch", "open-url", "open-url not-a-url", "open-url demo://a [1]",
            "open-url demo://a {bad", "continue-activity", "continue-activity t nourl",
            "continue-activity t https://a https://b", "quit now", "memory-warning 2",
+           "will-continue-activity", "will-continue-activity t extra", "activity-updated",
+           "activity-updated t nourl", "activity-updated t https://a https://b", "activity-failed",
+           "activity-failed t", "activity-failed t  \t ", "activity-failed t message \xff",
            // Not UTF-8: a cut sequence, an overlong form, a surrogate, a byte
            // that never occurs, in each place where a line carries text.
            "open-url demo://\xe9", "open-url demo://\xc0\xaf", "open-url demo://\xed\xa0\x80",

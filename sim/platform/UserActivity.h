@@ -15,6 +15,11 @@ namespace platform {
 // The activity type of a web link handed over to the application.
 inline constexpr const char* UserActivityTypeBrowsingWeb = "NSUserActivityTypeBrowsingWeb";
 
+// The domain and code of the error that tells why continuing an activity
+// failed.
+inline constexpr const char* UserActivityErrorDomain = "PlatformUserActivityErrorDomain";
+inline constexpr int UserActivityContinuationFailed = 1;
+
 class UserActivity : public Object {
 public:
   UserActivity(std::string activityType, std::optional<URL> webpageURL)
