@@ -9,7 +9,7 @@
 // - a null member has its value file, unless a clearing cut short may have
 //   deleted it;
 // - every key reads back the value that the acknowledged calls left, or the
-//   value that the call in flight would have left;
+//   value that some of the calls in flight, in order, would have left;
 // - every acknowledged call answered without errors.
 // It then records what the store holds, for the next round.
 class CrashChecker {

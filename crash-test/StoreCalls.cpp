@@ -11,37 +11,35 @@ ui::ScriptValue answerOf(const std::function<void(const ui::Respond&)>& operatio
   return answers.size() == 1 ? answers.front() : ui::ScriptValue("not one answer");
 }
 
+// Makes `call` on the store; the caller is on the store queue.
+void invoke(KeyValueStorage& store, const ui::ScriptValue& call, const ui::Respond& respond) {
+  const std::string& operation = call.at("operation").get_ref<const std::string&>();
+  const ui::ScriptValue& argument = call.contains("argument") ? call["argument"] : nullptr;
+  if (operation == "setSeveral") {
+    store.setSeveral(argument, respond);
+  } else if (operation == "mergeSeveral") {
+    store.mergeSeveral(argument, respond);
+  } else if (operation == "removeSeveral") {
+    store.removeSeveral(argument, respond);
+  } else {
+    store.clearStore(respond);
+  }
+}
+
 } // namespace
 
 ui::ScriptValue perform(KeyValueStorage& store, const ui::ScriptValue& call) {
-  const std::string& operation = call.at("operation").get_ref<const std::string&>();
-  const ui::ScriptValue& argument = call.contains("argument") ? call["argument"] : nullptr;
-  return answerOf([&](const ui::Respond& respond) {
-    if (operation == "setSeveral") {
-      store.setSeveral(argument, respond);
-    } else if (operation == "mergeSeveral") {
-      store.mergeSeveral(argument, respond);
-    } else if (operation == "removeSeveral") {
-      store.removeSeveral(argument, respond);
-    } else {
-      store.clearStore(respond);
-    }
-  });
+  return answerOf([&](const ui::Respond& respond) { invoke(store, call, respond); });
+}
+
+void start(const std::shared_ptr<KeyValueStorage>& store, const ui::ScriptValue& call,
+           ui::Respond respond) {
+  SharedStoreState::storeQueue()->async(
+      [store, call, respond = std::move(respond)] { invoke(*store, call, respond); });
 }
 
 ui::ScriptValue getSeveral(KeyValueStorage& store, const ui::ScriptValue& keys) {
   return answerOf([&](const ui::Respond& respond) { store.getSeveral(keys, respond); });
-}
-
-std::vector<std::string> keysOf(const ui::ScriptValue& call) {
-  std::vector<std::string> keys;
-  if (!call.contains("argument")) {
-    return keys;
-  }
-  for (const ui::ScriptValue& element : call["argument"]) {
-    keys.push_back(element.is_array() ? element[0].get<std::string>() : element.get<std::string>());
-  }
-  return keys;
 }
 
 bool isClear(const ui::ScriptValue& call) {

@@ -10,11 +10,13 @@ namespace StoreCalls {
 // Runs `call` on the store queue and gives the store's answer.
 ui::ScriptValue perform(KeyValueStorage& store, const ui::ScriptValue& call);
 
+// Queues `call` on the store queue and returns at once; the store's answer
+// goes to `respond`.
+void start(const std::shared_ptr<KeyValueStorage>& store, const ui::ScriptValue& call,
+           ui::Respond respond);
+
 // getSeveral of `keys` on the store queue.
 ui::ScriptValue getSeveral(KeyValueStorage& store, const ui::ScriptValue& keys);
-
-// The keys that `call` writes or removes; clearStore names none.
-std::vector<std::string> keysOf(const ui::ScriptValue& call);
 
 bool isClear(const ui::ScriptValue& call);
 
