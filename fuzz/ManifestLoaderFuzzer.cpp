@@ -1,7 +1,8 @@
 // The manifest loader over arbitrary file bytes: the manifest parser reads
 // any text as the general JSON parser does, whatever the manifest file holds
-// the store starts without crashing, and a manifest that it saves afterwards
-// loads back with the same keys.
+// the store starts without crashing, a manifest that it cannot read as an
+// object is kept aside with all its bytes, and a manifest that it saves
+// afterwards loads back with the same keys.
 
 #include "FuzzStore.h"
 #include "ManifestParser.h"
@@ -10,8 +11,10 @@
 #include "ui-runtime/JSON.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -40,6 +43,25 @@ void compareParsers(const std::string& text) {
   }
 }
 
+// Checks that each manifest the store put aside holds `text`, and removes it,
+// so that the kept files do not pile up over the run.
+void takeKeptManifests(const std::string& text) {
+  for (const auto& entry :
+       std::filesystem::directory_iterator(StoragePaths::storageFolderPath(""))) {
+    if (!entry.path().filename().string().starts_with("damaged-manifest-")) {
+      continue;
+    }
+    std::stringstream kept;
+    kept << std::ifstream(entry.path(), std::ios::binary).rdbuf();
+    if (kept.str() != text) {
+      fuzzFailure(
+          "a damaged manifest was kept as " +
+          ScriptValue(kept.str()).dump(-1, ' ', false, ScriptValue::error_handler_t::replace));
+    }
+    std::filesystem::remove(entry.path());
+  }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -52,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz.reopen();
 
   ScriptValue listed = listKeys(fuzz);
+  takeKeptManifests(text);
   if (!listed[0].is_null()) {
     return 0; // unreadable or not UTF-8: the set-up fails and the file stays
   }
