@@ -23,6 +23,9 @@ constexpr auto LongestRun = std::chrono::microseconds(40'000);
 
 // Each recorded run serves this many power cuts.
 constexpr int CutsPerRound = 50;
+// About half the cuts of a run without a needed sync find a violation, so
+// this many miss it only by a chance of one in a million.
+constexpr int CutsToNoticeAnOmission = 20;
 
 // A new folder for devices. Power cuts use one in memory where the machine
 // has it: a sync costs nothing there, and what a power cut keeps comes from
@@ -102,10 +105,14 @@ int CrashDriver::cutPower(int cuts) {
 
 bool CrashDriver::noticesOmission(const std::string& omission) {
   std::string folder = makeFolder("store-power-cut", true);
-  int found = ChildProcess::exitCodeOf(executable_, {"power", folder, std::to_string(seed_),
-                                                     std::to_string(CutsPerRound), omission});
-  std::cout << "power cuts without the " << omission << ": " << CutsPerRound
-            << ", violations: " << found << " (seed " << seed_ << ")" << std::endl;
+  // Only violations count: a round that crashed noticed nothing.
+  int status = ChildProcess::waitFor(
+      ChildProcess::start(executable_, {"power", folder, std::to_string(seed_),
+                                        std::to_string(CutsToNoticeAnOmission), omission}));
+  int found = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
+  std::cout << "power cuts without the " << omission << ": " << CutsToNoticeAnOmission
+            << ", violations: " << found << " (seed " << seed_ << ")"
+            << (WIFEXITED(status) ? "" : "; the round crashed") << std::endl;
   std::filesystem::remove_all(folder);
   return found > 0;
 }
