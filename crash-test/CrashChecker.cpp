@@ -50,9 +50,9 @@ private:
     std::cout << "violation: " << what << std::endl;
   }
 
-  // Applies the acknowledged calls to what the store held before; the calls
-  // after the last answer, if any, were in flight. The store answers its
-  // calls in the order they were made.
+  // Applies the acknowledged calls to what the store held before; answers
+  // come in the order of the calls, and the calls left without one were in
+  // flight.
   void replayLog() {
     std::istringstream log(readFile(device_.logPath()));
     for (std::string line; std::getline(log, line);) {
@@ -79,8 +79,7 @@ private:
 
   bool mayDangle(const std::string& key) const {
     return expected_.mayDangle(key) ||
-           std::any_of(inFlight_.begin(), inFlight_.end(),
-                       [](const ScriptValue& call) { return StoreCalls::isClear(call); });
+           std::any_of(inFlight_.begin(), inFlight_.end(), StoreCalls::isClear);
   }
 
   void checkManifestFile() {
@@ -110,13 +109,13 @@ private:
     }
   }
 
-  // Each key must read what the acknowledged calls left it, or what some of
-  // the calls in flight, taken in order, made of that.
+  // Each key reads what the acknowledged calls left, or what a few of the
+  // calls in flight, taken in order, would have left.
   void checkValues() {
-    std::vector<ExpectedStore> possible = {expected_};
+    std::vector<ExpectedStore> allowed = {expected_};
     for (const ScriptValue& call : inFlight_) {
-      possible.push_back(possible.back());
-      possible.back().apply(call);
+      allowed.push_back(allowed.back());
+      allowed.back().apply(call);
     }
     auto store = std::make_shared<KeyValueStorage>();
     ScriptValue answer = StoreCalls::getSeveral(*store, CallGenerator::allKeys());
@@ -129,11 +128,11 @@ private:
           pair[1].is_string() ? std::optional<std::string>(pair[1].get<std::string>())
                               : std::nullopt;
       found_.setValue(key, value);
-      if (std::none_of(possible.begin(), possible.end(), [&](const ExpectedStore& state) {
-            return ExpectedStore::sameValue(value, state.value(key));
+      if (std::none_of(allowed.begin(), allowed.end(), [&](const ExpectedStore& expected) {
+            return ExpectedStore::sameValue(value, expected.value(key));
           })) {
         violation(key + " reads " + describe(value) + ", not " + describe(expected_.value(key)) +
-                  (inFlight_.empty() ? "" : " nor what a call in flight left"));
+                  (inFlight_.empty() ? "" : " nor what the calls in flight would leave"));
       }
     }
   }

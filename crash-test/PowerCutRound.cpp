@@ -13,11 +13,10 @@
 #include "platform/LocalFileSystem.h"
 #include "ui-runtime/Digest.h"
 
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iostream>
-#include <mutex>
 #include <stdexcept>
 
 namespace {
@@ -25,7 +24,7 @@ namespace {
 using ui::ScriptValue;
 using Loss = PowerCutStates::Loss;
 
-constexpr int CallsPerRound = 24;
+constexpr std::size_t CallsPerRound = 24;
 
 // Puts a store in Documents/HSTLocalStorage_V1 as an earlier version left
 // it: three short values and a long one in its value file. Gives what the
@@ -52,30 +51,28 @@ ExpectedStore makeOlderStore(const CrashDevice& device) {
   return expected;
 }
 
-// Makes the calls, with up to `inFlight` of them waiting for their answers
-// at a time, and marks each call and answer among the recorded changes.
+// Makes the calls a few at a time without waiting for their answers, as
+// the crash test's writer does, and marks each call and answer among the
+// recorded changes.
 void makeCalls(const std::shared_ptr<KeyValueStorage>& store, RecordingSystemCalls& recorder,
-               unsigned seed, int inFlight) {
+               unsigned seed) {
   CallGenerator calls(seed);
-  std::mutex mutex;
-  std::condition_variable answered;
-  int waiting = 0;
-  for (int count = 0; count < CallsPerRound; ++count) {
-    std::unique_lock lock(mutex);
-    answered.wait(lock, [&] { return waiting < inFlight; });
-    ++waiting;
-    lock.unlock();
-    ScriptValue call = calls.next();
-    recorder.mark(FileCall::Kind::CallMade, call);
-    StoreCalls::start(store, call, [&](ScriptValue answer) {
-      recorder.mark(FileCall::Kind::CallAnswered, std::move(answer));
-      std::lock_guard answerLock(mutex);
-      --waiting;
-      answered.notify_all();
-    });
+  for (std::size_t made = 0; made < CallsPerRound;) {
+    std::vector<ScriptValue> inFlight = calls.nextInFlight();
+    made += inFlight.size();
+    std::promise<void> allAnswered;
+    std::size_t waiting = inFlight.size(); // counted down on the store queue
+    for (ScriptValue& call : inFlight) {
+      recorder.mark(FileCall::Kind::CallMade, call);
+      StoreCalls::queue(store, std::move(call), [&](ScriptValue answer) {
+        recorder.mark(FileCall::Kind::CallAnswered, std::move(answer));
+        if (--waiting == 0) {
+          allAnswered.set_value();
+        }
+      });
+    }
+    allAnswered.get_future().wait();
   }
-  std::unique_lock lock(mutex);
-  answered.wait(lock, [&] { return waiting == 0; });
 }
 
 // The writer's log of the calls made and answered before `cut`.
@@ -158,7 +155,7 @@ int PowerCutRound::run(const std::string& executable, const std::string& folder,
 
   auto recorder = std::make_shared<RecordingSystemCalls>(omissionNamed(omission));
   platform::FileSystem::install(std::make_shared<platform::LocalFileSystem>(recorder));
-  makeCalls(store, *recorder, seed, std::uniform_int_distribution<int>(1, 3)(random));
+  makeCalls(store, *recorder, seed);
   platform::FileSystem::install(nullptr);
   std::vector<FileCall> calls = recorder->calls();
   PowerCutStates states(std::move(onDevice), home, calls);

@@ -15,6 +15,6 @@
 class PowerCutRound {
 public:
   // The number of violations found; a state with one is kept in `folder`.
-  static int run(const std::string& executable, const std::string& folder, unsigned seed,
-                 int cuts, const std::string& omission = "");
+  static int run(const std::string& executable, const std::string& folder, unsigned seed, int cuts,
+                 const std::string& omission = "");
 };

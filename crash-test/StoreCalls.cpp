@@ -11,8 +11,7 @@ ui::ScriptValue answerOf(const std::function<void(const ui::Respond&)>& operatio
   return answers.size() == 1 ? answers.front() : ui::ScriptValue("not one answer");
 }
 
-// Makes `call` on the store; the caller is on the store queue.
-void invoke(KeyValueStorage& store, const ui::ScriptValue& call, const ui::Respond& respond) {
+void run(KeyValueStorage& store, const ui::ScriptValue& call, const ui::Respond& respond) {
   const std::string& operation = call.at("operation").get_ref<const std::string&>();
   const ui::ScriptValue& argument = call.contains("argument") ? call["argument"] : nullptr;
   if (operation == "setSeveral") {
@@ -28,14 +27,12 @@ void invoke(KeyValueStorage& store, const ui::ScriptValue& call, const ui::Respo
 
 } // namespace
 
-ui::ScriptValue perform(KeyValueStorage& store, const ui::ScriptValue& call) {
-  return answerOf([&](const ui::Respond& respond) { invoke(store, call, respond); });
-}
-
-void start(const std::shared_ptr<KeyValueStorage>& store, const ui::ScriptValue& call,
+void queue(const std::shared_ptr<KeyValueStorage>& store, ui::ScriptValue call,
            ui::Respond respond) {
   SharedStoreState::storeQueue()->async(
-      [store, call, respond = std::move(respond)] { invoke(*store, call, respond); });
+      [store, call = std::move(call), respond = std::move(respond)] {
+        run(*store, call, respond);
+      });
 }
 
 ui::ScriptValue getSeveral(KeyValueStorage& store, const ui::ScriptValue& keys) {
