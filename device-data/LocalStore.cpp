@@ -4,6 +4,7 @@
 #include "SharedStoreState.h"
 #include "StoragePaths.h"
 #include "StoreErrors.h"
+#include "StoreMigration.h"
 
 #include "platform/Bundle.h"
 #include "platform/FileSystem.h"
@@ -11,6 +12,8 @@
 #include "platform/Text.h"
 #include "ui-runtime/JSON.h"
 #include "ui-runtime/NativeLog.h"
+
+#include <chrono>
 
 namespace {
 
@@ -34,6 +37,32 @@ bool excludeFromBackup() {
   return true;
 }
 
+// Removes `folder` and puts its removal from `parent` on the device, so that
+// a power cut cannot bring back what a clearing answered as gone. A folder
+// that is not there is no error.
+std::optional<platform::PlatformError> removeFolder(const std::string& folder,
+                                                    const std::string& parent) {
+  auto files = platform::FileSystem::current();
+  if (auto failure = files->removeItem(folder)) {
+    return failure->code == platform::FileNoSuchFile ? std::nullopt : failure;
+  }
+  return files->syncDirectory(parent);
+}
+
+// Moves a manifest file that holds no JSON object out of the storage
+// directory to a name of its own beside it, so that the next save does not
+// destroy what may still be recovered from it. Where it went is logged.
+void keepDamagedManifest() {
+  auto files = platform::FileSystem::current();
+  std::string kept = StoragePaths::damagedManifestPath(std::chrono::system_clock::now());
+  if (auto failure = files->moveItem(StoragePaths::manifestFilePath(), kept)) {
+    ui::nativeLog(ui::LogError, __FILE__, __LINE__, "The damaged manifest could not be kept: %@",
+                  {failure->text()});
+    return;
+  }
+  ui::nativeLog(ui::LogError, __FILE__, __LINE__, "The damaged manifest is kept in %@", {kept});
+}
+
 } // namespace
 
 bool LocalStore::isText(const ui::ScriptValue& value) {
@@ -53,14 +82,15 @@ std::optional<ui::ErrorRecord> LocalStore::checkKey(const ui::ScriptValue& key) 
 std::optional<std::string> LocalStore::readStoreFile(const std::string& path,
                                                      const ui::ScriptValue& key,
                                                      std::optional<ui::ErrorRecord>& error) {
-  auto fileSystem = platform::FileSystem::current();
-  if (!fileSystem->fileExists(path)) {
-    return std::nullopt;
-  }
   platform::PlatformError failure;
-  std::optional<platform::DecodedText> text = fileSystem->readText(path, failure);
+  std::optional<platform::DecodedText> text =
+      platform::FileSystem::current()->readText(path, failure);
   if (!text) {
-    error = ui::makeErrorRecord(StoreErrors::ReadFileFailed, failure, keyField(key));
+    // Only a file that is not there is absent: one that cannot be examined
+    // may hold the store's data all the same.
+    if (failure.code != platform::FileNoSuchFile) {
+      error = ui::makeErrorRecord(StoreErrors::ReadFileFailed, failure, keyField(key));
+    }
     return std::nullopt;
   }
   if (text->encoding != platform::StringEncoding::UTF8) {
@@ -73,9 +103,21 @@ std::optional<std::string> LocalStore::readStoreFile(const std::string& path,
 }
 
 std::optional<ui::ErrorRecord> LocalStore::deleteStorageDirectory() {
-  auto failure = platform::FileSystem::current()->removeItem(StoragePaths::storageDirectory());
+  // The older folders go first: were the storage directory gone while one
+  // of them stayed, the next start would carry that older copy of the store
+  // back into it.
+  std::optional<platform::PlatformError> failure;
+  for (const std::string& folder : StoreMigration::olderFolderPaths()) {
+    if (platform::FileSystem::current()->directoryExists(folder) &&
+        (failure = removeFolder(folder, StoragePaths::documentsFolderPath("")))) {
+      break;
+    }
+  }
+  if (!failure) {
+    failure = removeFolder(StoragePaths::storageDirectory(), StoragePaths::storageFolderPath(""));
+  }
   SharedStoreState::storageDirectoryCreated = false;
-  if (!failure || failure->code == platform::FileNoSuchFile) {
+  if (!failure) {
     return std::nullopt;
   }
   return ui::makeErrorRecord(StoreErrors::DeleteDirectoryFailed, *failure);
@@ -141,6 +183,7 @@ std::optional<ui::ErrorRecord> LocalStore::loadManifest() {
   ui::nativeLog(ui::LogError, __FILE__, __LINE__,
                 "Failed to parse manifest - creating a new one.\n\n%@",
                 {manifest ? ui::LogArgument() : parseError.text()});
+  keepDamagedManifest();
   manifestEntries_ = ui::ScriptValue::object();
   return std::nullopt;
 }

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <filesystem>
+#include <set>
 #include <unistd.h>
 
 namespace {
@@ -142,9 +143,11 @@ TEST_F(StoreTest, BadKeysAndEntriesAreRefusedWithLoggedErrorsAndChangeNothing) {
   EXPECT_EQ(valueOf("kept"), "1");
 }
 
-TEST_F(StoreTest, AManifestThatIsNotAJSONObjectIsLoggedAndReplacedAtTheNextSave) {
+TEST_F(StoreTest, AManifestThatIsNotAJSONObjectIsKeptAsideAndTheStoreStartsAfresh) {
+  std::string parent = StoragePaths::storageFolderPath("");
+  std::set<std::string> kept;
   for (const std::string& content :
-       {std::string("{not json"), std::string("[1, 2]"), std::string()}) {
+       {std::string(R"({"a": "1", "b)"), std::string("[1, 2]"), std::string()}) {
     SCOPED_TRACE(content);
     ASSERT_EQ(clear(), ScriptValue::parse("[null]"));
     store = std::make_shared<KeyValueStorage>();
@@ -153,15 +156,33 @@ TEST_F(StoreTest, AManifestThatIsNotAJSONObjectIsLoggedAndReplacedAtTheNextSave)
 
     EXPECT_EQ(list(), ScriptValue::parse(R"([null, []])"));
     auto entries = logEntries();
-    EXPECT_EQ(entries.back().level, ui::LogError);
+    ASSERT_GE(entries.size(), 2u);
+    const ui::LogEntry& parseFailure = entries[entries.size() - 2];
+    EXPECT_EQ(parseFailure.level, ui::LogError);
     EXPECT_TRUE(
-        entries.back().message.starts_with("Failed to parse manifest - creating a new one.\n\n"));
-    EXPECT_EQ(entries.back().message.ends_with("(null)"), content == "[1, 2]");
-    EXPECT_EQ(readFile(manifestPath()), content);
+        parseFailure.message.starts_with("Failed to parse manifest - creating a new one.\n\n"));
+    EXPECT_EQ(parseFailure.message.ends_with("(null)"), content == "[1, 2]");
+    EXPECT_EQ(entries.back().level, ui::LogError);
+    const std::string where = "The damaged manifest is kept in " + parent + "/";
+    ASSERT_TRUE(entries.back().message.starts_with(where + "damaged-manifest-"))
+        << entries.back().message;
+    std::string keptName = entries.back().message.substr(where.size());
+    EXPECT_TRUE(keptName.ends_with(".json"));
+    EXPECT_FALSE(exists(manifestPath()));
 
     set(ScriptValue::parse(R"([["k", "v"]])"));
     EXPECT_EQ(manifestOnDisk(), ScriptValue::parse(R"({"k": "v"})"));
+    EXPECT_EQ(readFile(parent + "/" + keptName), content);
+    kept.insert(keptName);
   }
+  EXPECT_EQ(kept.size(), 3u);
+}
+
+TEST_F(StoreTest, AManifestThatCannotBeExaminedIsNotTakenForAMissingOne) {
+  set(ScriptValue::parse(R"([["k", "v"]])"));
+  files->fail(platform::FileOperation::FileExists, diskFull(), "manifest.json");
+  store = std::make_shared<KeyValueStorage>();
+  EXPECT_EQ(list(), ScriptValue::parse(R"([null, ["k"]])"));
 }
 
 TEST_F(StoreTest, AnUnreadableManifestFailsEverySetUpAndStaysUntouched) {

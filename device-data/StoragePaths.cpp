@@ -6,6 +6,9 @@
 #include "platform/StandardFolders.h"
 #include "ui-runtime/Digest.h"
 
+#include <cstdio>
+#include <ctime>
+
 namespace {
 
 std::string userFolder(platform::SearchPathDirectory directory) {
@@ -49,6 +52,19 @@ std::string StoragePaths::manifestFilePath() {
 
 std::string StoragePaths::valueFilePath(const std::string& key) {
   return platform::appendingPathComponent(storageDirectory(), ui::md5HexDigest(key));
+}
+
+std::string StoragePaths::damagedManifestPath(std::chrono::system_clock::time_point time) {
+  auto sinceEpoch = std::chrono::duration_cast<std::chrono::microseconds>(time.time_since_epoch());
+  std::time_t seconds = static_cast<std::time_t>(sinceEpoch.count() / 1'000'000);
+  std::tm parts{};
+  ::gmtime_r(&seconds, &parts);
+  char stamp[32];
+  std::size_t length = std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%S", &parts);
+  char micros[16];
+  std::snprintf(micros, sizeof micros, ".%06lldZ",
+                static_cast<long long>(sinceEpoch.count() % 1'000'000));
+  return storageFolderPath("damaged-manifest-" + std::string(stamp, length) + micros + ".json");
 }
 
 std::optional<platform::PlatformError> StoragePaths::makeStorageDirectory(const std::string& path) {

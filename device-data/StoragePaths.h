@@ -2,12 +2,16 @@
 
 #include "platform/PlatformError.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 
 // Where the key-value store lies on the device:
 //   <Application Support>/<bundle identifier>/HSTLocalStorage_V1/manifest.json
 //   <Application Support>/<bundle identifier>/HSTLocalStorage_V1/<MD5 of the key>
+// and, beside the storage directory, each manifest file that held no JSON
+// object and was put aside:
+//   <Application Support>/<bundle identifier>/damaged-manifest-<UTC time>.json
 class StoragePaths {
 public:
   static constexpr const char* StorageFolderName = "HSTLocalStorage_V1";
@@ -26,6 +30,9 @@ public:
   static std::string manifestFilePath();
   // The file that holds a long value of `key`.
   static std::string valueFilePath(const std::string& key);
+  // Where a damaged manifest found at `time` is kept; the time, to the
+  // microsecond, tells it from those kept before.
+  static std::string damagedManifestPath(std::chrono::system_clock::time_point time);
 
   // Creates the folder and every missing parent; one that exists is no error.
   static std::optional<platform::PlatformError> makeStorageDirectory(const std::string& path);

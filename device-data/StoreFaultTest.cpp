@@ -102,9 +102,14 @@ TEST_F(StoreFaultTest, ClearingAnswersOnlyFailuresOtherThanAMissingDirectory) {
   files->fail(FileOperation::RemoveItem, missing, "", 1);
   EXPECT_EQ(clear(), ScriptValue::parse("[null]"));
 
-  files->fail(FileOperation::RemoveItem, diskFull(), "", 1);
-  EXPECT_EQ(clear(), ScriptValue::array({{{"message", "Failed to delete storage directory. " +
-                                                          diskFull().text()}}}));
+  // A removal that cannot be put on the device may come back after a power
+  // cut, so it is no success either.
+  for (FileOperation operation : {FileOperation::SyncDirectory, FileOperation::RemoveItem}) {
+    set(ScriptValue::parse(R"([["old", "1"]])"));
+    files->fail(operation, diskFull(), "", 1);
+    EXPECT_EQ(clear(), ScriptValue::array({{{"message", "Failed to delete storage directory. " +
+                                                            diskFull().text()}}}));
+  }
   EXPECT_EQ(list(), ScriptValue::parse(R"([null, []])"));
   // The files that stayed are no longer listed, and the next save holds only
   // the new keys.

@@ -132,6 +132,12 @@ std::optional<std::string> chooseCandidate() {
 
 } // namespace
 
+std::vector<std::string> StoreMigration::olderFolderPaths() {
+  return {StoragePaths::documentsFolderPath(FirstCandidateName),
+          StoragePaths::documentsFolderPath(SecondCandidateName),
+          StoragePaths::documentsFolderPath(IntermediateFolderName)};
+}
+
 void StoreMigration::run() {
   std::string intermediate = StoragePaths::documentsFolderPath(IntermediateFolderName);
   if (std::optional<std::string> candidate = chooseCandidate()) {

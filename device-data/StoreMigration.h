@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 // Carries a store that earlier versions kept in the Documents folder over
 // into the storage directory. Two older folders may hold one:
 //   Documents/KVSLocalStorage_V1 and Documents/HSTLocalStorage,
@@ -14,4 +17,6 @@ public:
   // warnings and never stop the caller; nothing records that it ran, so the
   // next run picks up whatever a failed step left.
   static void run();
+  // The folders in Documents from which `run` may carry a store over.
+  static std::vector<std::string> olderFolderPaths();
 };

@@ -267,6 +267,7 @@ TEST_F(StoreMigrationTest, AnOlderStoreReadsBackWholeAfterTheNextStart) {
       ScriptValue({{"short", "inline value"}, {"long", nullptr}, {"ключ", "значение"}}).dump());
   writeFile(older + "/" + ui::md5HexDigest("long"), longValue);
   Snapshot olderContent = snapshot(older);
+  ASSERT_EQ(std::filesystem::status(older).permissions(), std::filesystem::perms(0755));
 
   std::shared_ptr<KeyValueStorage> restarted = createStore();
   ASSERT_TRUE(restarted);
@@ -285,6 +286,39 @@ TEST_F(StoreMigrationTest, AnOlderStoreReadsBackWholeAfterTheNextStart) {
                       {"HSTLocalStorage_V1/manifest.json", olderContent.at("manifest.json")},
                       {"HSTLocalStorage_V1/" + ui::md5HexDigest("long"), longValue}}));
   EXPECT_EQ(snapshot(storageDirectory()), olderContent);
+  // Private to the user, as a store made on this device, although the older
+  // folder was open to all.
+  for (const auto& item : std::filesystem::recursive_directory_iterator(storageDirectory())) {
+    EXPECT_EQ(item.status().permissions(), std::filesystem::perms(0600)) << item.path();
+  }
+  EXPECT_EQ(std::filesystem::status(storageDirectory()).permissions(),
+            std::filesystem::perms(0700));
+}
+
+TEST_F(StoreMigrationTest, AClearingRemovesEveryOlderCopyOfTheStore) {
+  auto olderStore = [this](Place place, const std::string& key) {
+    std::filesystem::create_directories(pathOf(place));
+    writeFile(pathOf(place) + "/manifest.json", ScriptValue({{key, "old"}}).dump());
+  };
+  olderStore(Intermediate, "carried");
+  std::shared_ptr<KeyValueStorage> started = createStore();
+  ScriptValue keys = ScriptValue::parse(R"(["carried", "left"])");
+  auto read = [&](KeyValueStorage& target) {
+    return run([&](KeyValueStorage& s, const ui::Respond& r) { s.getSeveral(keys, r); }, &target);
+  };
+  EXPECT_EQ(read(*started)[1][0][1], "old");
+  // A candidate that a failed removal left in place, and a regular file at
+  // the other candidate's path, which the store does not own.
+  olderStore(FirstCandidate, "left");
+  make(SecondCandidate, "file");
+
+  EXPECT_EQ(run([](KeyValueStorage& s, const ui::Respond& r) { s.clearStore(r); }, started.get()),
+            ScriptValue::parse("[null]"));
+  EXPECT_EQ(read(*createStore()),
+            ScriptValue::parse(R"([null, [["carried", null], ["left", null]]])"));
+  expectAt(FirstCandidate, "");
+  expectAt(SecondCandidate, "file");
+  expectAt(Intermediate, "");
 }
 
 } // namespace

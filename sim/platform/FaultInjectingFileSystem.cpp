@@ -70,6 +70,21 @@ std::optional<PlatformError> FaultInjectingFileSystem::removeItem(const std::str
   return device_->removeItem(path);
 }
 
+std::optional<PlatformError> FaultInjectingFileSystem::syncDirectory(const std::string& path) {
+  if (auto fault = enter(FileOperation::SyncDirectory, path)) {
+    return fault;
+  }
+  return device_->syncDirectory(path);
+}
+
+std::optional<PlatformError> FaultInjectingFileSystem::moveItem(const std::string& source,
+                                                                const std::string& destination) {
+  if (auto fault = enter(FileOperation::MoveItem, source + "\n" + destination)) {
+    return fault;
+  }
+  return device_->moveItem(source, destination);
+}
+
 std::optional<DecodedText> FaultInjectingFileSystem::readText(const std::string& path,
                                                               PlatformError& error) {
   if (auto fault = enter(FileOperation::ReadText, path)) {

@@ -14,6 +14,8 @@ enum class FileOperation {
   CreateDirectory,
   CopyItem,
   RemoveItem,
+  SyncDirectory,
+  MoveItem,
   ReadText,
   WriteTextAtomically,
   SetExcludedFromBackup,
@@ -38,6 +40,9 @@ public:
   std::optional<PlatformError> copyItem(const std::string& source,
                                         const std::string& destination) override;
   std::optional<PlatformError> removeItem(const std::string& path) override;
+  std::optional<PlatformError> syncDirectory(const std::string& path) override;
+  std::optional<PlatformError> moveItem(const std::string& source,
+                                        const std::string& destination) override;
   std::optional<DecodedText> readText(const std::string& path, PlatformError& error) override;
   std::optional<PlatformError> writeTextAtomically(const std::string& path,
                                                    std::string_view utf8) override;

@@ -22,6 +22,11 @@ struct ItemAttributes {
 //
 // Operations answer none on success and the platform error on failure; a path
 // that does not exist fails with code FileNoSuchFile (4).
+//
+// A change is on the device, so that a power cut keeps it, once the
+// operation that made it has answered; only a removal leaves that to
+// `syncDirectory`, so that a caller that removes many items syncs their
+// folder once, or not at all when losing a removal does no harm.
 class FileSystem {
 public:
   virtual ~FileSystem() = default;
@@ -46,11 +51,19 @@ public:
   // folder that exists already is no error.
   virtual std::optional<PlatformError> createDirectory(const std::string& path) = 0;
   // Copies a file or a folder with everything in it; nothing may exist at
-  // `destination` yet.
+  // `destination` yet. The copy is private to the user, whatever the
+  // source's permissions.
   virtual std::optional<PlatformError> copyItem(const std::string& source,
                                                 const std::string& destination) = 0;
   // Removes a file or a folder with everything in it.
   virtual std::optional<PlatformError> removeItem(const std::string& path) = 0;
+  // Puts on the device the names made, renamed or removed in the folder at
+  // `path`.
+  virtual std::optional<PlatformError> syncDirectory(const std::string& path) = 0;
+  // Gives a file or a folder the path `destination`, where nothing may exist
+  // yet, in one step.
+  virtual std::optional<PlatformError> moveItem(const std::string& source,
+                                                const std::string& destination) = 0;
   // Reads a whole file as text, detecting its encoding (see `decodeText`). A
   // file whose bytes do not decode fails with FileReadUnknownStringEncoding.
   // Only a regular file is read, and only as far as its size when opened: a
@@ -59,7 +72,9 @@ public:
   virtual std::optional<DecodedText> readText(const std::string& path, PlatformError& error) = 0;
   // Replaces the file at `path` with `utf8` in one step: a crash at any
   // instant leaves the old content or the new one. The file is private to
-  // the user.
+  // the user. A write cut short leaves a temporary file beside `path` that
+  // the next write of `path` reuses, so two writes of one path must not run
+  // at the same time.
   virtual std::optional<PlatformError> writeTextAtomically(const std::string& path,
                                                            std::string_view utf8) = 0;
   // The resource value that keeps an item out of backups.

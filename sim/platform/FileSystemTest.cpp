@@ -1,5 +1,6 @@
 #include "FileSystem.h"
 
+#include "LocalFileSystem.h"
 #include "TemporaryDevice.h"
 
 #include <gtest/gtest.h>
@@ -7,12 +8,66 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 using platform::FileSystem;
+
+// The kernel's calls, each that succeeds noted as "call path". From the
+// first call named `crashAt` on, every change does nothing and fails, as
+// if the process had died there.
+class NotedCalls : public platform::SystemCalls {
+public:
+  std::vector<std::string> noted;
+  std::string crashAt;
+
+  int open(const std::string& path, int flags, mode_t mode) override {
+    int fd = SystemCalls::open(path, flags, mode);
+    paths_[fd] = path;
+    return fd;
+  }
+  int fdatasync(int fd) override {
+    return note("fdatasync", paths_[fd], [&] { return SystemCalls::fdatasync(fd); });
+  }
+  int fsync(int fd) override {
+    return note("fsync", paths_[fd], [&] { return SystemCalls::fsync(fd); });
+  }
+  int mkdir(const std::string& path, mode_t mode) override {
+    return note("mkdir", path, [&] { return SystemCalls::mkdir(path, mode); });
+  }
+  int rename(const std::string& from, const std::string& to, unsigned flags) override {
+    return note("rename", to, [&] { return SystemCalls::rename(from, to, flags); });
+  }
+  int unlink(const std::string& path) override {
+    return note("unlink", path, [&] { return SystemCalls::unlink(path); });
+  }
+  int rmdir(const std::string& path) override {
+    return note("rmdir", path, [&] { return SystemCalls::rmdir(path); });
+  }
+
+private:
+  int note(const std::string& call, const std::string& path, const std::function<int()>& make) {
+    crashed_ = crashed_ || call == crashAt;
+    if (crashed_) {
+      errno = EIO;
+      return -1;
+    }
+    int result = make();
+    if (result == 0) {
+      noted.push_back(call + " " + path);
+    }
+    return result;
+  }
+
+  bool crashed_ = false;
+  std::map<int, std::string> paths_;
+};
 
 class FileSystemTest : public ::testing::Test {
 protected:
@@ -20,6 +75,13 @@ protected:
   std::shared_ptr<FileSystem> files = FileSystem::local();
   std::string root = device.home();
 
+  std::set<std::string> namesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
+  }
   static unsigned permissions(const std::string& path) {
     struct stat status {};
     EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
@@ -41,6 +103,14 @@ TEST_F(FileSystemTest, CreatesPrivateFoldersWithTheirParents) {
   EXPECT_TRUE(files->fileExists(root + "/file", &isDirectory));
   EXPECT_FALSE(isDirectory);
   EXPECT_TRUE(files->createDirectory(root + "/file/below").has_value());
+}
+
+TEST_F(FileSystemTest, EachFolderMadeIsNamedOnTheDeviceBeforeTheCallAnswers) {
+  auto calls = std::make_shared<NotedCalls>();
+  ASSERT_EQ(platform::LocalFileSystem(calls).createDirectory(root + "/a/b"), std::nullopt);
+  EXPECT_EQ(calls->noted,
+            (std::vector<std::string>{"mkdir " + root + "/a", "fsync " + root,
+                                      "mkdir " + root + "/a/b", "fsync " + root + "/a"}));
 }
 
 TEST_F(FileSystemTest, WritesReplaceTheWholeFileAndLeaveNothingElse) {
@@ -115,10 +185,14 @@ TEST_F(FileSystemTest, ReadsOnlyRegularFilesAndFollowsNoLink) {
 TEST_F(FileSystemTest, CopiesAndRemovesWholeFolders) {
   ASSERT_EQ(files->createDirectory(root + "/from/inner"), std::nullopt);
   ASSERT_EQ(files->writeTextAtomically(root + "/from/inner/file", "content"), std::nullopt);
+  ::chmod((root + "/from/inner").c_str(), 0755);
+  ::chmod((root + "/from/inner/file").c_str(), 0644);
 
   EXPECT_EQ(files->copyItem(root + "/from", root + "/to"), std::nullopt);
   platform::PlatformError error;
   EXPECT_EQ(files->readText(root + "/to/inner/file", error)->text, "content");
+  EXPECT_EQ(permissions(root + "/to/inner"), 0700u);
+  EXPECT_EQ(permissions(root + "/to/inner/file"), 0600u);
   EXPECT_EQ(files->copyItem(root + "/from", root + "/to")->code, platform::FileWriteFileExists);
   EXPECT_EQ(files->copyItem(root + "/none", root + "/other")->code, platform::FileNoSuchFile);
 
@@ -133,6 +207,27 @@ TEST_F(FileSystemTest, CopiesAndRemovesWholeFolders) {
   EXPECT_EQ(files->removeItem(root + "/from"), std::nullopt);
   EXPECT_FALSE(files->fileExists(root + "/from"));
   EXPECT_EQ(files->removeItem(root + "/from")->code, platform::FileNoSuchFile);
+}
+
+TEST_F(FileSystemTest, WhatAWriteOrACopyCutShortLeftIsReplacedByTheNext) {
+  ASSERT_EQ(files->createDirectory(root + "/from"), std::nullopt);
+  ASSERT_EQ(files->writeTextAtomically(root + "/from/a", "content"), std::nullopt);
+  for (std::string target : {"data", "copy"}) {
+    SCOPED_TRACE(target);
+    auto make = [&](FileSystem& fileSystem) {
+      return target == "copy" ? fileSystem.copyItem(root + "/from", root + "/" + target)
+                              : fileSystem.writeTextAtomically(root + "/" + target, "content");
+    };
+    auto calls = std::make_shared<NotedCalls>();
+    calls->crashAt = "rename";
+    platform::LocalFileSystem crashing(calls);
+    std::size_t before = namesIn(root).size();
+    ASSERT_TRUE(make(crashing).has_value());
+    ASSERT_EQ(namesIn(root).size(), before + 1); // the temporary item
+    ASSERT_EQ(make(*files), std::nullopt);
+    EXPECT_EQ(namesIn(root).size(), before + 1);
+  }
+  EXPECT_EQ(namesIn(root), (std::set<std::string>{"copy", "data", "from"}));
 }
 
 TEST_F(FileSystemTest, AFailedCopyLeavesNothingAtTheDestination) {

@@ -1,18 +1,19 @@
 #include "LocalFileSystem.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 
 namespace {
 
 constexpr mode_t PrivateFolderMode = 0700;
+constexpr mode_t PrivateFileMode = 0600;
 
 std::string parentFolder(const std::string& path) {
   std::size_t slash = path.find_last_of('/');
@@ -30,10 +31,10 @@ std::string lastComponent(const std::string& path) {
 // Closes the descriptor on every way out.
 class FileDescriptor {
 public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(SystemCalls& calls, int fd) : calls_(calls), fd_(fd) {}
   ~FileDescriptor() {
     if (fd_ >= 0) {
-      ::close(fd_);
+      calls_.close(fd_);
     }
   }
   FileDescriptor(const FileDescriptor&) = delete;
@@ -41,18 +42,19 @@ public:
   int get() const { return fd_; }
   // Closes now, reporting the error that a delayed write may surface here.
   int close() {
-    int result = ::close(fd_);
+    int result = calls_.close(fd_);
     fd_ = -1;
     return result;
   }
 
 private:
+  SystemCalls& calls_;
   int fd_;
 };
 
-bool writeAll(int fd, std::string_view bytes) {
+bool writeAll(SystemCalls& calls, int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    ssize_t written = calls.write(fd, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) {
         continue;
@@ -97,27 +99,29 @@ PlatformError notARegularFile(const std::string& path) {
           "Could not read \"" + path + "\": it is not a regular file"};
 }
 
-// Makes the rename of an entry of `folder` durable.
-bool syncFolder(const std::string& folder) {
-  FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  return fd.get() >= 0 && ::fsync(fd.get()) == 0;
+// Puts the names made, renamed or removed in `folder` on the device.
+bool syncFolder(SystemCalls& calls, const std::string& folder) {
+  FileDescriptor fd(calls, calls.open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+  return fd.get() >= 0 && calls.fsync(fd.get()) == 0;
 }
 
-// A name beside `path` that no other copy of this process uses at the
-// same time. An item left there by a crashed process is ours to replace.
-std::string temporarySibling(const std::string& path) {
-  static std::atomic<unsigned> counter{0};
-  return parentFolder(path) + "/." + lastComponent(path) + ".copy-" + std::to_string(::getpid()) +
-         "-" + std::to_string(counter++);
+// The name beside `path` under which a whole new item is made before it
+// takes `path`'s place. It is the same every time, so that what a crash
+// left there is replaced by the next write or copy to `path`.
+std::string temporarySibling(const std::string& path, const char* purpose) {
+  return parentFolder(path) + "/." + lastComponent(path) + "." + purpose;
 }
 
-// Puts every file and folder below `path`, and `path` itself, on the
-// device; the error number of the first that fails, or 0. Symbolic links
-// are copied as links and need nothing.
-int syncTree(const std::string& path) {
-  auto sync = [](const std::filesystem::path& item) {
-    FileDescriptor fd(::open(item.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    return fd.get() >= 0 && ::fsync(fd.get()) == 0 ? 0 : errno;
+// Makes every file and folder below `path`, and `path` itself, private to
+// the user and puts it on the device; the error number of the first that
+// fails, or 0. Symbolic links are copied as links and need nothing.
+int secureAndSyncTree(SystemCalls& calls, const std::string& path) {
+  auto secureAndSync = [&calls](const std::filesystem::path& item, bool isDirectory) {
+    FileDescriptor fd(calls, calls.open(item, O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0));
+    bool done = fd.get() >= 0 &&
+                ::fchmod(fd.get(), isDirectory ? PrivateFolderMode : PrivateFileMode) == 0 &&
+                calls.fsync(fd.get()) == 0;
+    return done ? 0 : errno;
   };
   std::filesystem::file_status status = std::filesystem::symlink_status(path);
   if (std::filesystem::is_symlink(status)) {
@@ -128,13 +132,40 @@ int syncTree(const std::string& path) {
     for (std::filesystem::recursive_directory_iterator entry(path, failure), end;
          !failure && entry != end; entry.increment(failure)) {
       if (!entry->is_symlink()) {
-        if (int errorNumber = sync(entry->path())) {
+        if (int errorNumber = secureAndSync(entry->path(), entry->is_directory())) {
           return errorNumber;
         }
       }
     }
   }
-  return failure ? failure.value() : sync(path);
+  return failure ? failure.value() : secureAndSync(path, std::filesystem::is_directory(status));
+}
+
+// Removes `path` and, when it is a folder (not a link to one), everything
+// below it; the error number of the first removal that fails, or 0.
+int removeTree(SystemCalls& calls, const std::string& path) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) {
+    return errno;
+  }
+  if (!S_ISDIR(status.st_mode)) {
+    return calls.unlink(path) == 0 ? 0 : errno;
+  }
+  std::vector<std::string> entries;
+  std::error_code failure;
+  for (std::filesystem::directory_iterator entry(path, failure), end; !failure && entry != end;
+       entry.increment(failure)) {
+    entries.push_back(entry->path().string());
+  }
+  if (failure) {
+    return failure.value();
+  }
+  for (const std::string& entry : entries) {
+    if (int errorNumber = removeTree(calls, entry)) {
+      return errorNumber;
+    }
+  }
+  return calls.rmdir(path) == 0 ? 0 : errno;
 }
 
 } // namespace
@@ -170,8 +201,16 @@ std::optional<PlatformError> LocalFileSystem::createDirectory(const std::string&
   for (;;) {
     std::size_t slash = path.find('/', next);
     std::string prefix = path.substr(0, slash);
-    if (!prefix.empty() && ::mkdir(prefix.c_str(), PrivateFolderMode) != 0 && errno != EEXIST) {
-      return fileError(errno, FileAccess::Write, prefix);
+    if (!prefix.empty()) {
+      if (calls_->mkdir(prefix, PrivateFolderMode) == 0) {
+        // The new folder's name must reach the device before anything is
+        // put in the folder and answered as stored.
+        if (!syncFolder(*calls_, parentFolder(prefix))) {
+          return fileError(errno, FileAccess::Write, prefix);
+        }
+      } else if (errno != EEXIST) {
+        return fileError(errno, FileAccess::Write, prefix);
+      }
     }
     if (slash == std::string::npos) {
       break;
@@ -197,23 +236,22 @@ std::optional<PlatformError> LocalFileSystem::copyItem(const std::string& source
   // The copy is made under a temporary name beside the destination and put
   // in place only once it is whole and on the device: a failure or a crash
   // midway leaves nothing at the destination rather than part of the source.
-  std::string temporary = temporarySibling(destination);
+  std::string temporary = temporarySibling(destination, "copy");
   std::error_code failure;
-  std::filesystem::remove_all(temporary, failure);
+  removeTree(*calls_, temporary);
   std::filesystem::copy(source, temporary,
                         std::filesystem::copy_options::recursive |
                             std::filesystem::copy_options::copy_symlinks,
                         failure);
-  int errorNumber = failure ? failure.value() : syncTree(temporary);
-  if (errorNumber == 0 && ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, destination.c_str(),
-                                      RENAME_NOREPLACE) != 0) {
+  int errorNumber = failure ? failure.value() : secureAndSyncTree(*calls_, temporary);
+  if (errorNumber == 0 && calls_->rename(temporary, destination, RENAME_NOREPLACE) != 0) {
     errorNumber = errno;
   }
   if (errorNumber != 0) {
-    std::filesystem::remove_all(temporary, failure);
+    removeTree(*calls_, temporary);
     return fileError(errorNumber, FileAccess::Write, destination);
   }
-  if (!syncFolder(parentFolder(destination))) {
+  if (!syncFolder(*calls_, parentFolder(destination))) {
     return fileError(errno, FileAccess::Write, destination);
   }
   return std::nullopt;
@@ -224,10 +262,8 @@ std::optional<PlatformError> LocalFileSystem::removeItem(const std::string& path
   if (::lstat(path.c_str(), &status) != 0) {
     return fileError(errno, FileAccess::Write, path);
   }
-  std::error_code failure;
-  std::filesystem::remove_all(path, failure);
-  if (failure) {
-    return fileError(failure.value(), FileAccess::Write, path);
+  if (int errorNumber = removeTree(*calls_, path)) {
+    return fileError(errorNumber, FileAccess::Write, path);
   }
   std::lock_guard lock(backupMutex_);
   std::string below = path + "/";
@@ -239,11 +275,32 @@ std::optional<PlatformError> LocalFileSystem::removeItem(const std::string& path
   return std::nullopt;
 }
 
+std::optional<PlatformError> LocalFileSystem::syncDirectory(const std::string& path) {
+  if (!syncFolder(*calls_, path)) {
+    return fileError(errno, FileAccess::Write, path);
+  }
+  return std::nullopt;
+}
+
+std::optional<PlatformError> LocalFileSystem::moveItem(const std::string& source,
+                                                       const std::string& destination) {
+  if (calls_->rename(source, destination, RENAME_NOREPLACE) != 0) {
+    return fileError(errno, FileAccess::Write, destination);
+  }
+  std::string from = parentFolder(source);
+  std::string to = parentFolder(destination);
+  if (!syncFolder(*calls_, to) || (from != to && !syncFolder(*calls_, from))) {
+    return fileError(errno, FileAccess::Write, destination);
+  }
+  return std::nullopt;
+}
+
 std::optional<DecodedText> LocalFileSystem::readText(const std::string& path,
                                                      PlatformError& error) {
   // Without O_NONBLOCK the open of a FIFO would wait for a writer; with
   // O_NOFOLLOW a symbolic link fails with ELOOP instead of being followed.
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  FileDescriptor fd(*calls_,
+                    calls_->open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0));
   struct stat status {};
   if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0) {
     error = errno == ELOOP ? notARegularFile(path) : fileError(errno, FileAccess::Read, path);
@@ -273,21 +330,23 @@ std::optional<DecodedText> LocalFileSystem::readText(const std::string& path,
 std::optional<PlatformError> LocalFileSystem::writeTextAtomically(const std::string& path,
                                                                   std::string_view utf8) {
   std::string folder = parentFolder(path);
-  std::string temporary = folder + "/." + lastComponent(path) + ".XXXXXX";
-  // mkstemp makes the file with permissions 0600.
-  FileDescriptor fd(::mkstemp(temporary.data()));
+  std::string temporary = temporarySibling(path, "tmp");
+  FileDescriptor fd(*calls_,
+                    calls_->open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+                                 PrivateFileMode));
   if (fd.get() < 0) {
     return fileError(errno, FileAccess::Write, path);
   }
   // The data must be on the device before the rename makes it the file;
   // otherwise a power cut could leave an empty file in place of the old one.
-  if (!writeAll(fd.get(), utf8) || ::fdatasync(fd.get()) != 0 || fd.close() != 0 ||
-      ::rename(temporary.c_str(), path.c_str()) != 0) {
+  if (!writeAll(*calls_, fd.get(), utf8) || calls_->fdatasync(fd.get()) != 0 || fd.close() != 0 ||
+      calls_->rename(temporary, path, 0) != 0) {
     int failure = errno;
-    ::unlink(temporary.c_str());
+    calls_->unlink(temporary);
     return fileError(failure, FileAccess::Write, path);
   }
-  if (!syncFolder(folder)) {
+  // And the rename must be on the device before the write is answered.
+  if (!syncFolder(*calls_, folder)) {
     return fileError(errno, FileAccess::Write, folder);
   }
   return std::nullopt;

@@ -4,19 +4,30 @@
 
 namespace platform {
 
-SerialQueue::SerialQueue(std::string label)
-    : label_(std::move(label)), thread_([state = state_] { drain(state); }) {}
+namespace {
+
+// The state of the queue whose work this thread is running, if any.
+thread_local const void* runningQueueState = nullptr;
+
+} // namespace
+
+SerialQueue::SerialQueue(std::string label) : label_(std::move(label)) {}
 
 SerialQueue::~SerialQueue() {
+  std::thread worker;
   {
     std::lock_guard lock(state_->mutex);
     state_->stopping = true;
+    worker = std::move(thread_);
   }
   state_->wake.notify_one();
-  if (isCurrent()) {
-    thread_.detach();
+  if (!worker.joinable()) {
+    return;
+  }
+  if (worker.get_id() == std::this_thread::get_id()) {
+    worker.detach();
   } else {
-    thread_.join();
+    worker.join();
   }
 }
 
@@ -24,6 +35,9 @@ void SerialQueue::async(std::function<void()> work) {
   {
     std::lock_guard lock(state_->mutex);
     state_->work.push_back(std::move(work));
+    if (!thread_.joinable()) {
+      thread_ = std::thread([state = state_] { drain(state); });
+    }
   }
   state_->wake.notify_one();
 }
@@ -37,7 +51,12 @@ void SerialQueue::sync(const std::function<void()>& work) {
   done.get_future().wait();
 }
 
+bool SerialQueue::isCurrent() const {
+  return runningQueueState == state_.get();
+}
+
 void SerialQueue::drain(const std::shared_ptr<State>& state) {
+  runningQueueState = state.get();
   for (;;) {
     std::function<void()> next;
     {

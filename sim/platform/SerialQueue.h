@@ -11,9 +11,11 @@
 namespace platform {
 
 // A serial dispatch queue: work items run one at a time, in submission order,
-// on the queue's own thread. Destroying the queue runs what was submitted; a
-// queue may also be destroyed by its own work (the last reference released on
-// the queue), and then finishes its work without waiting for itself.
+// on the queue's own thread, which the first submission starts: a queue that
+// is never given work costs no thread. Destroying the queue runs what was
+// submitted; a queue may also be destroyed by its own work (the last
+// reference released on the queue), and then finishes its work without
+// waiting for itself.
 class SerialQueue {
 public:
   explicit SerialQueue(std::string label);
@@ -26,7 +28,8 @@ public:
   // Runs `work` on the queue and waits until it has run. Must not be called
   // from the queue itself.
   void sync(const std::function<void()>& work);
-  bool isCurrent() const { return std::this_thread::get_id() == thread_.get_id(); }
+  // True while called from work that this queue runs.
+  bool isCurrent() const;
 
 private:
   // Shared with the queue's thread, which may outlive the queue object.
@@ -40,6 +43,7 @@ private:
 
   std::string label_;
   std::shared_ptr<State> state_ = std::make_shared<State>();
+  // Started by the first submission; guarded by the state's mutex.
   std::thread thread_;
 };
 

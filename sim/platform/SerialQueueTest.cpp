@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <future>
+#include <iterator>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -47,4 +50,33 @@ TEST(SerialQueueTest, QueueReleasedByItsOwnWorkFinishesTheRestWithoutWaitingForI
   queue.reset();
   othersReleased.set_value();
   EXPECT_EQ(laterWorkRan.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+}
+
+namespace {
+
+std::ptrdiff_t threadsOfThisProcess() {
+  return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                       std::filesystem::directory_iterator());
+}
+
+} // namespace
+
+TEST(SerialQueueTest, AQueueStartsItsThreadOnlyWithItsFirstWork) {
+  const auto before = threadsOfThisProcess();
+  std::vector<std::unique_ptr<platform::SerialQueue>> idle;
+  for (int i = 0; i < 100; ++i) {
+    idle.push_back(std::make_unique<platform::SerialQueue>("idle"));
+  }
+  EXPECT_LE(threadsOfThisProcess(), before);
+
+  platform::SerialQueue busy("busy");
+  EXPECT_FALSE(busy.isCurrent());
+  bool current = false;
+  bool otherCurrent = true;
+  busy.sync([&] {
+    current = busy.isCurrent();
+    otherCurrent = idle.front()->isCurrent();
+  });
+  EXPECT_TRUE(current);
+  EXPECT_FALSE(otherCurrent);
 }
