@@ -61,7 +61,7 @@ crash-test: build
 disk-test: build
 	@ctest --preset default -R '^StoreDiskTest\.'
 
-# Runs each fuzz target of the store for FUZZ_SECONDS and prints its number of
+# Runs each fuzz target for FUZZ_SECONDS and prints its number of
 # executions (clang++ with libFuzzer, AddressSanitizer and UBSan).
 FUZZ_SECONDS ?= 60
 fuzz: setup

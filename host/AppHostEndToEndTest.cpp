@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 
@@ -186,4 +187,71 @@ TEST(AppHostEndToEndTest, TheExampleApplicationCountsItsLaunchesAndShowsItsURLs)
                                    "    Link {\"url\":\"demo://x\"}\n"
                                    "      \"Opened demo://x\"\n"))
       << second.out;
+}
+
+TEST(AppHostEndToEndTest, ABadArgumentOrPackageEndsTheLaunchWithStatusTwoAndOneLine) {
+  using SpoilPackage = std::function<void(const std::string& infoPath)>;
+  auto writeInfo = [](const std::string& content) -> SpoilPackage {
+    return [content](const std::string& infoPath) {
+      std::ofstream(infoPath, std::ios::binary | std::ios::trunc) << content;
+    };
+  };
+  const std::string usage =
+      "usage: [--package DIR] [--home DIR] [--screen WIDTHxHEIGHT] [--url URL]\n";
+  const struct {
+    std::vector<std::string> arguments;
+    SpoilPackage spoil;
+    std::string error;
+  } cases[] = {
+      {{"--url", "demo://\xff"}, nullptr, "an argument is not valid UTF-8\n" + usage},
+      {{"--screen", "infxinf"},
+       nullptr,
+       "--screen takes WIDTHxHEIGHT with two finite positive numbers, got: infxinf\n" + usage},
+      {{},
+       [](const std::string& infoPath) {
+         std::filesystem::remove(infoPath);
+         std::filesystem::create_directory(infoPath);
+       },
+       "the package information file is not a regular file: %INFO%\n"},
+      {{},
+       writeInfo("{\"CFBundleName\":" + std::string(200000, '[') + std::string(200000, ']') + "}"),
+       "the package information file is not a JSON object (nested deeper than 100 levels): "
+       "%INFO%\n"},
+      {{},
+       writeInfo(R"({"CFBundleIdentifier": "../../../../x"})"),
+       "the package's CFBundleIdentifier is not a reverse-domain identifier (letters, digits, "
+       "hyphens and periods): \"../../../../x\"\n"},
+  };
+  for (const auto& c : cases) {
+    TemporaryDevice device;
+    const std::string infoPath = device.package() + "/Info.json";
+    if (c.spoil) {
+      c.spoil(infoPath);
+    }
+    auto outcome = runOnce(device, std::nullopt, c.arguments);
+    std::string expected = c.error;
+    if (auto at = expected.find("%INFO%"); at != std::string::npos) {
+      expected.replace(at, 6, infoPath);
+    }
+    EXPECT_EQ(outcome.exitStatus, 2) << expected;
+    EXPECT_EQ(outcome.error, expected);
+  }
+}
+
+TEST(AppHostEndToEndTest, AnEventLineNotUTF8OrTooLongIsSkippedWithOneLineAndTheRunGoesOn) {
+  TemporaryDevice device;
+  auto outcome =
+      runOnce(device, "open-url demo://\xe9\n"
+                      "continue-activity NSUserActivityTypeBrowsingWeb https://e.com/\xc3\n"
+                      "open-url demo://" +
+                          std::string(64 * 1024, 'x') +
+                          "\n"
+                          "open-url demo://after\n");
+  EXPECT_EQ(outcome.exitStatus, 0) << outcome.error;
+  EXPECT_TRUE(contains(outcome.error,
+                       "event input: the line is not valid UTF-8 (line skipped)\n"
+                       "event input: the line is not valid UTF-8 (line skipped)\n"
+                       "event input: a line longer than 65536 bytes (line skipped)\n"))
+      << outcome.error;
+  EXPECT_TRUE(contains(outcome.out, "open-url demo://after: answered false\n")) << outcome.out;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/Console.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Value.h"
 #include "ui-runtime/ScriptEvents.h"
 
 namespace capabilities {
@@ -27,7 +28,7 @@ void DeepLinkModule::didCreate() {
         }
         const ui::ScriptValue url = notification.userInfo.value("url", ui::ScriptValue());
         platform::Console::out(std::string("deep-link module: \"") + URLEvent +
-                               "\" event to the script: " + url.dump());
+                               "\" event to the script: " + platform::compactJSON(url));
         ui::ScriptEvents::send(URLEvent, {{"url", url}});
       });
 }

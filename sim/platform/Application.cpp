@@ -60,4 +60,21 @@ void Application::deliver(const PlatformEvent& event) {
   }
 }
 
+void Application::deliverEventLine(const InputLine& line) {
+  if (line.tooLong) {
+    Console::error("event input: a line longer than " + std::to_string(MaximumEventLineLength) +
+                   " bytes (line skipped)");
+    return;
+  }
+  if (line.text.find_first_not_of(" \t\r") == std::string::npos) {
+    return;
+  }
+  std::string error;
+  if (auto event = parsePlatformEvent(line.text, error)) {
+    deliver(*event);
+  } else {
+    Console::error("event input: " + error + " (line skipped)");
+  }
+}
+
 } // namespace platform

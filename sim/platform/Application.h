@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LineSplitter.h"
 #include "Object.h"
 #include "PlatformEvent.h"
 
@@ -19,6 +20,10 @@ public:
   // answered; an event that the delegate does not handle is reported on
   // standard error.
   void deliver(const PlatformEvent& event);
+  // Delivers the event of one line of the event input. A blank line is
+  // skipped; a line that is too long or not an event is reported on standard
+  // error in one line and skipped.
+  void deliverEventLine(const InputLine& line);
 
 private:
   ObjectPtr delegate_;

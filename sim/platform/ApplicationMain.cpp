@@ -83,17 +83,8 @@ int ApplicationMain(int argc, char* argv[], const std::optional<std::string>& pr
     did->application_didFinishLaunchingWithOptions(*application, launchOptions);
   }
 
-  RunLoop::main().run(STDIN_FILENO, [&](const std::string& line) {
-    if (line.find_first_not_of(" \t\r") == std::string::npos) {
-      return;
-    }
-    std::string eventError;
-    if (auto event = parsePlatformEvent(line, eventError)) {
-      application->deliver(*event);
-    } else {
-      Console::error("event input: " + eventError + " (line skipped)");
-    }
-  });
+  RunLoop::main().run(STDIN_FILENO, MaximumEventLineLength,
+                      [&](const InputLine& line) { application->deliverEventLine(line); });
   return 0;
 }
 

@@ -14,9 +14,14 @@ namespace platform {
 class Bundle : public Object {
 public:
   static constexpr const char* InfoFileName = "Info.json";
+  static constexpr std::size_t MaximumInfoFileSize = 1 << 20;
+  static constexpr const char* IdentifierKey = "CFBundleIdentifier";
 
   // Reads the information file; an error text when the folder or the file
-  // cannot be read or the file is not a JSON object.
+  // cannot be read, the file is not a regular file of at most
+  // MaximumInfoFileSize bytes holding a JSON object (nested at most
+  // MaximumOutsideJSONDepth deep), or its identifier, when it has one, is
+  // not a reverse-domain identifier.
   static std::shared_ptr<Bundle> load(const std::string& folder, std::string& error);
 
   static std::shared_ptr<Bundle> mainBundle();

@@ -13,7 +13,7 @@ void runMainLoopUntilIdle() {
     throw std::runtime_error("cannot make a pipe for the run loop's input");
   }
   ::close(input[1]);
-  RunLoop::main().run(input[0], [](const std::string&) {});
+  RunLoop::main().run(input[0], 0, [](const InputLine&) {});
   ::close(input[0]);
 }
 

@@ -1,8 +1,10 @@
 #include "PlatformArguments.h"
 
+#include "Text.h"
 #include "URL.h"
 
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,10 +13,11 @@ namespace platform {
 
 namespace {
 
-std::optional<double> positiveNumber(std::string_view text) {
+std::optional<double> finitePositiveNumber(std::string_view text) {
   double value = 0;
   auto [end, code] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (code != std::errc() || end != text.data() + text.size() || !(value > 0)) {
+  if (code != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
+      !(value > 0)) {
     return std::nullopt;
   }
   return value;
@@ -25,8 +28,8 @@ std::optional<Rect> parseScreen(const std::string& text) {
   if (separator == std::string::npos) {
     return std::nullopt;
   }
-  auto width = positiveNumber(std::string_view(text).substr(0, separator));
-  auto height = positiveNumber(std::string_view(text).substr(separator + 1));
+  auto width = finitePositiveNumber(std::string_view(text).substr(0, separator));
+  auto height = finitePositiveNumber(std::string_view(text).substr(separator + 1));
   if (!width || !height) {
     return std::nullopt;
   }
@@ -37,6 +40,12 @@ std::optional<Rect> parseScreen(const std::string& text) {
 
 std::optional<PlatformArguments> PlatformArguments::parse(const std::vector<std::string>& arguments,
                                                           std::string& error) {
+  for (const std::string& argument : arguments) {
+    if (!isValidUTF8(argument)) {
+      error = "an argument is not valid UTF-8";
+      return std::nullopt;
+    }
+  }
   PlatformArguments result;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& name = arguments[i];
@@ -56,7 +65,7 @@ std::optional<PlatformArguments> PlatformArguments::parse(const std::vector<std:
     } else if (name == "--screen") {
       result.screenBounds = parseScreen(value);
       if (!result.screenBounds) {
-        error = "--screen takes WIDTHxHEIGHT with two positive numbers, got: " + value;
+        error = "--screen takes WIDTHxHEIGHT with two finite positive numbers, got: " + value;
         return std::nullopt;
       }
     } else {

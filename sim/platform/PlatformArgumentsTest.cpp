@@ -19,6 +19,9 @@ TEST(PlatformArgumentsTest, RefusesUnknownAndMalformedArguments) {
   const std::vector<std::vector<std::string>> bad = {
       {"--verbose"}, {"--home"}, {"--home", ""}, {"--screen", "320"}, {"--screen", "0x10"},
       {"--screen", "axb"}, {"--screen", "10x-5"}, {"--url", "no scheme"}, {"positional"},
+      {"--screen", "infxinf"}, {"--screen", "10xinf"}, {"--screen", "nanx10"}, {"--screen", "1e999x10"},
+      // Not UTF-8.
+      {"--url", "demo://\xff"}, {"--home", "/h\xc3"}, {"--package", "/p\xed\xa0\x80"},
   };
   for (const auto& arguments : bad) {
     std::string error;

@@ -1,5 +1,6 @@
 #include "PlatformEvent.h"
 
+#include "Text.h"
 
 namespace platform {
 
@@ -24,6 +25,12 @@ bool isBlank(std::string_view text) { return text.find_first_not_of(" \t\r") == 
 } // namespace
 
 std::optional<PlatformEvent> parsePlatformEvent(const std::string& line, std::string& error) {
+  // Checked once here, for every kind of line: what is read from the line
+  // is shown and passed on as text, which must be UTF-8.
+  if (!isValidUTF8(line)) {
+    error = "the line is not valid UTF-8";
+    return std::nullopt;
+  }
   std::string_view rest(line);
   if (!rest.empty() && rest.back() == '\r') {
     rest.remove_suffix(1);
@@ -44,11 +51,13 @@ std::optional<PlatformEvent> parsePlatformEvent(const std::string& line, std::st
     }
     Dictionary options = Dictionary::object();
     if (!isBlank(rest)) {
-      options = Value::parse(rest, nullptr, false);
-      if (!options.is_object()) {
-        error = "open-url options must be a JSON object";
+      std::string jsonError;
+      auto parsed = parseOutsideJSON(rest, jsonError);
+      if (!parsed || !parsed->is_object()) {
+        error = "open-url options must be a JSON object" + (parsed ? "" : ": " + jsonError);
         return std::nullopt;
       }
+      options = std::move(*parsed);
     }
     return OpenURLEvent{*url, std::move(options)};
   }

@@ -3,11 +3,15 @@
 #include "URL.h"
 #include "Value.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <variant>
 
 namespace platform {
+
+// A longer line of the event input is refused whole.
+inline constexpr std::size_t MaximumEventLineLength = 64 * 1024;
 
 // One platform event, as one line of the event input:
 //   open-url URL [OPTIONS-JSON]

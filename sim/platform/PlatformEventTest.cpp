@@ -30,10 +30,31 @@ TEST(PlatformEventTest, ParsesEachEvent) {
   EXPECT_TRUE(std::holds_alternative<QuitEvent>(*parsePlatformEvent("quit\r", error)));
 }
 
+std::string nested(int depth) {
+  return std::string(depth, '[') + std::string(depth, ']');
+}
+
+TEST(PlatformEventTest, TakesOptionsNestedAsDeepAsTheBound) {
+  std::string error;
+  auto open = parsePlatformEvent(
+      "open-url demo://a {\"a\":" + nested(platform::MaximumOutsideJSONDepth - 1) + "}", error);
+  EXPECT_TRUE(open) << error;
+}
+
 TEST(PlatformEventTest, RefusesMalformedLines) {
-  for (const char* line : {"launch", "open-url", "open-url not-a-url", "open-url demo://a [1]",
-                           "open-url demo://a {bad", "continue-activity", "continue-activity t nourl",
-                           "continue-activity t https://a https://b", "quit now", "memory-warning 2"}) {
+  const std::string tooDeep =
+      "open-url demo://a {\"a\":" + nested(platform::MaximumOutsideJSONDepth) + "}";
+  const std::string farTooDeep = "open-url demo://a {\"a\":" + nested(200000) + "}";
+  for (const std::string& line : std::vector<std::string>{
+           "launch", "open-url", "open-url not-a-url", "open-url demo://a [1]",
+           "open-url demo://a {bad", "continue-activity", "continue-activity t nourl",
+           "continue-activity t https://a https://b", "quit now", "memory-warning 2",
+           // Not UTF-8: a cut sequence, an overlong form, a surrogate, a byte
+           // that never occurs, in each place where a line carries text.
+           "open-url demo://\xe9", "open-url demo://\xc0\xaf", "open-url demo://\xed\xa0\x80",
+           "open-url demo://a {\"k\": \"\xff\"}",
+           "continue-activity NSUserActivityTypeBrowsingWeb https://e.com/\xc3",
+           "continue-activity type\xfe", tooDeep, farTooDeep}) {
     std::string error;
     EXPECT_FALSE(parsePlatformEvent(line, error)) << line;
     EXPECT_FALSE(error.empty()) << line;

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 
@@ -11,9 +12,10 @@ namespace {
 
 // Reads lines from `fd` and hands each to `onLine` until the input ends or a
 // byte arrives on `stopFd`.
-void readLines(int fd, int stopFd, const std::function<void(std::string)>& onLine) {
-  std::string pending;
-  char buffer[4096];
+void readLines(int fd, int stopFd, std::size_t maximumLineLength,
+               const LineSplitter::LineHandler& onLine) {
+  LineSplitter splitter(maximumLineLength);
+  std::vector<char> buffer(64 * 1024);
   for (;;) {
     pollfd sources[2] = {{fd, POLLIN, 0}, {stopFd, POLLIN, 0}};
     if (::poll(sources, 2, -1) < 0) {
@@ -25,22 +27,16 @@ void readLines(int fd, int stopFd, const std::function<void(std::string)>& onLin
     if (sources[1].revents != 0) {
       return;
     }
-    ssize_t count = ::read(fd, buffer, sizeof buffer);
+    ssize_t count = ::read(fd, buffer.data(), buffer.size());
     if (count < 0 && errno == EINTR) {
       continue;
     }
     if (count <= 0) {
       break;
     }
-    pending.append(buffer, static_cast<std::size_t>(count));
-    for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
-      onLine(pending.substr(0, end));
-      pending.erase(0, end + 1);
-    }
+    splitter.append(std::string_view(buffer.data(), static_cast<std::size_t>(count)), onLine);
   }
-  if (!pending.empty()) {
-    onLine(pending);
-  }
+  splitter.finish(onLine);
 }
 
 } // namespace
@@ -88,6 +84,7 @@ void RunLoop::endInput() {
   inputEnded_ = true;
   linesDropped_ = true;
   wake_.notify_one();
+  roomForLines_.notify_one();
 }
 
 void RunLoop::inputReachedEnd() {
@@ -96,12 +93,30 @@ void RunLoop::inputReachedEnd() {
   wake_.notify_one();
 }
 
-bool RunLoop::takesLines() {
+void RunLoop::queueLine(InputLine line, const std::function<void(const InputLine&)>& onLine) {
+  std::unique_lock lock(mutex_);
+  roomForLines_.wait(lock, [this] { return queuedLines_ < MaximumQueuedLines || inputEnded_; });
+  if (inputEnded_) {
+    return;
+  }
+  ++queuedLines_;
+  work_.push_back([this, &onLine, line = std::move(line)] {
+    if (takeLine()) {
+      onLine(line);
+    }
+  });
+  wake_.notify_one();
+}
+
+bool RunLoop::takeLine() {
   std::lock_guard lock(mutex_);
+  --queuedLines_;
+  roomForLines_.notify_one();
   return !linesDropped_;
 }
 
-void RunLoop::run(int inputFd, const std::function<void(const std::string& line)>& onLine) {
+void RunLoop::run(int inputFd, std::size_t maximumLineLength,
+                  const std::function<void(const InputLine& line)>& onLine) {
   {
     std::lock_guard lock(mutex_);
     inputEnded_ = false;
@@ -112,17 +127,8 @@ void RunLoop::run(int inputFd, const std::function<void(const std::string& line)
     return;
   }
   std::thread reader([&] {
-    readLines(inputFd, stopPipe[0], [&](std::string line) {
-      std::lock_guard lock(mutex_);
-      if (!inputEnded_) {
-        work_.push_back([this, &onLine, line = std::move(line)] {
-          if (takesLines()) {
-            onLine(line);
-          }
-        });
-        wake_.notify_one();
-      }
-    });
+    readLines(inputFd, stopPipe[0], maximumLineLength,
+              [&](InputLine line) { queueLine(std::move(line), onLine); });
     inputReachedEnd();
   });
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LineSplitter.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -16,6 +18,10 @@ namespace platform {
 // loop's thread one at a time.
 class RunLoop {
 public:
+  // The input is read only while fewer lines than this wait to be handled,
+  // so that an input faster than the loop cannot swell the process.
+  static constexpr int MaximumQueuedLines = 64;
+
   // Work under way elsewhere that will post to the loop later, such as an
   // answer on its way from another thread. While it is unfinished the loop
   // does not return, even when its input has ended.
@@ -46,20 +52,27 @@ public:
 
   // Runs until the input has ended (or `endInput` was called), no posted work
   // is left and no pending work is unfinished. `onLine` receives each line of
-  // `inputFd` without its end.
-  void run(int inputFd, const std::function<void(const std::string& line)>& onLine);
+  // `inputFd`; of a line longer than `maximumLineLength` bytes it learns only
+  // that it was too long.
+  void run(int inputFd, std::size_t maximumLineLength,
+           const std::function<void(const InputLine& line)>& onLine);
 
   // Reads no more input and drops the lines read but not yet handled; the
   // loop still runs the other work already queued.
   void endInput();
 
 private:
+  // On the reader's thread: waits for room, then queues the line.
+  void queueLine(InputLine line, const std::function<void(const InputLine&)>& onLine);
+  // On the loop's thread: a queued line is taken off; whether to handle it.
+  bool takeLine();
   void inputReachedEnd();
-  bool takesLines();
 
   std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable roomForLines_;
   std::deque<std::function<void()>> work_;
+  int queuedLines_ = 0;
   bool inputEnded_ = false;
   bool linesDropped_ = false;
   int unfinishedWork_ = 0;

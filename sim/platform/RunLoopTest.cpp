@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <unistd.h>
 
+using platform::InputLine;
 using platform::RunLoop;
 
 namespace {
@@ -28,7 +30,7 @@ TEST(RunLoopTest, HandlesLinesInOrderAndReturnsWhenInputEnds) {
   input.write("first\nsecond\nlast without end");
   input.close();
   std::vector<std::string> lines;
-  RunLoop::main().run(input.fds[0], [&](const std::string& line) { lines.push_back(line); });
+  RunLoop::main().run(input.fds[0], 64, [&](const InputLine& line) { lines.push_back(line.text); });
   EXPECT_EQ(lines, (std::vector<std::string>{"first", "second", "last without end"}));
 }
 
@@ -42,7 +44,7 @@ TEST(RunLoopTest, RunsWorkPostedFromOtherThreadsOnItsOwnThread) {
     }
     RunLoop::main().post([&] { input.close(); });
   });
-  RunLoop::main().run(input.fds[0], [](const std::string&) {});
+  RunLoop::main().run(input.fds[0], 64, [](const InputLine&) {});
   poster.join();
   ASSERT_EQ(ranOn.size(), 3u);
   for (auto id : ranOn) {
@@ -55,8 +57,8 @@ TEST(RunLoopTest, EndingInputFinishesQueuedWorkAndIgnoresLaterLines) {
   input.write("quit\n");
   bool queuedWorkRan = false;
   std::vector<std::string> lines;
-  RunLoop::main().run(input.fds[0], [&](const std::string& line) {
-    lines.push_back(line);
+  RunLoop::main().run(input.fds[0], 64, [&](const InputLine& line) {
+    lines.push_back(line.text);
     RunLoop::main().post([&] { queuedWorkRan = true; });
     RunLoop::main().endInput();
   });
@@ -70,8 +72,8 @@ TEST(RunLoopTest, EndingInputDropsLinesAlreadyRead) {
   input.write("quit\nlater\nlast");
   input.close();
   std::vector<std::string> lines;
-  RunLoop::main().run(input.fds[0], [&](const std::string& line) {
-    lines.push_back(line);
+  RunLoop::main().run(input.fds[0], 64, [&](const InputLine& line) {
+    lines.push_back(line.text);
     // Lets the reader queue the later lines before the input ends.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     RunLoop::main().endInput();
@@ -94,7 +96,7 @@ TEST(RunLoopTest, WaitsAfterTheInputHasEndedUntilPendingWorkIsFinished) {
     pending.reset();
   });
   pending.reset();
-  RunLoop::main().run(input.fds[0], [](const std::string&) {});
+  RunLoop::main().run(input.fds[0], 64, [](const InputLine&) {});
   worker.join();
   EXPECT_TRUE(answerRan);
 }
@@ -108,6 +110,45 @@ TEST(RunLoopTest, AbandonedPendingWorkLetsTheLoopReturn) {
     pending.reset();
   });
   pending.reset();
-  RunLoop::main().run(input.fds[0], [](const std::string&) {});
+  RunLoop::main().run(input.fds[0], 64, [](const InputLine&) {});
   worker.join();
+}
+
+TEST(RunLoopTest, StopsReadingWhileTheQueuedLinesAreNotHandled) {
+  Input input;
+  // While the loop is busy with its first line, a writer tries to pass far
+  // more lines than the loop may hold; it must get stuck in the full pipe.
+  constexpr std::size_t Total = 4 << 20;
+  const std::string lines = [] {
+    std::string line(63, 'x');
+    line.push_back('\n');
+    std::string many;
+    for (int i = 0; i < 64; ++i) {
+      many += line;
+    }
+    return many;
+  }();
+  std::atomic<std::size_t> written = 0;
+  std::thread writer([&] {
+    while (written < Total) {
+      input.write(lines);
+      written += lines.size();
+    }
+    input.close();
+  });
+  std::size_t writtenWhileBusy = 0;
+  std::size_t handled = 0;
+  RunLoop::main().run(input.fds[0], 64, [&](const InputLine&) {
+    if (handled++ == 0) {
+      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+      while (written < Total && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      writtenWhileBusy = written;
+    }
+  });
+  writer.join();
+  // What the pipe holds, one read of the reader and the queued lines.
+  EXPECT_LT(writtenWhileBusy, std::size_t(1) << 20);
+  EXPECT_EQ(handled, Total / 64);
 }

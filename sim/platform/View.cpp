@@ -4,10 +4,6 @@ namespace platform {
 
 namespace {
 
-std::string compactJSON(const Value& value) {
-  return value.dump(-1, ' ', false, Value::error_handler_t::replace);
-}
-
 std::optional<View> viewAt(const Value& value, const std::string& place, std::string& error) {
   if (value.is_string()) {
     return View::makeText(value.get<std::string>());

@@ -3,6 +3,7 @@
 #include "NativeLog.h"
 
 #include "platform/Text.h"
+#include "platform/Value.h"
 
 namespace ui {
 
@@ -11,7 +12,7 @@ namespace ui {
 ErrorDetail::ErrorDetail(const ScriptValue& value)
     : text_(value.is_string() && platform::isValidUTF8(value.get_ref<const std::string&>())
                 ? value.get<std::string>()
-                : value.dump(-1, ' ', false, ScriptValue::error_handler_t::replace)) {}
+                : platform::compactJSON(value)) {}
 
 ErrorRecord makeErrorRecord(std::string_view message, const ErrorDetail& detail,
                             const ScriptValue& extraFields) {

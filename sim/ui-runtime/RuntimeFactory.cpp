@@ -3,6 +3,7 @@
 #include "platform/Bundle.h"
 #include "platform/Console.h"
 #include "platform/Replaceable.h"
+#include "platform/Value.h"
 
 #include <algorithm>
 #include <cctype>
@@ -70,7 +71,7 @@ void RuntimeFactory::startWithModuleName(const std::string& moduleName,
                          (request.bundleURL ? request.bundleURL->absoluteString() : std::string("none")));
   platform::Console::out("runtime: starting module \"" + moduleName + "\" in window " +
                          platform::describe(window ? window->frame() : platform::Rect{}) + ", launch options " +
-                         (launchOptions ? launchOptions->dump() : std::string("none")));
+                         (launchOptions ? platform::compactJSON(*launchOptions) : std::string("none")));
   if (request.dependencyProvider) {
     reportTables(*request.dependencyProvider);
   }

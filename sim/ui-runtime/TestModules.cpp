@@ -4,6 +4,7 @@
 #include "ScriptModuleProviders.h"
 
 #include "platform/Console.h"
+#include "platform/Value.h"
 
 #include <chrono>
 #include <thread>
@@ -34,7 +35,7 @@ public:
          [](const std::vector<ScriptValue>& arguments, Respond) { return arguments[0]; }},
         {"record", 1, false,
          [](const std::vector<ScriptValue>& arguments, Respond) {
-           platform::Console::out("recorded: " + arguments[0].dump());
+           platform::Console::out("recorded: " + platform::compactJSON(arguments[0]));
            recordedValues().push_back(arguments[0]);
            return ScriptValue();
          }},

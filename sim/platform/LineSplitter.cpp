@@ -1,0 +1,37 @@
+#include "LineSplitter.h"
+
+namespace platform {
+
+void LineSplitter::append(std::string_view bytes, const LineHandler& onLine) {
+  while (!bytes.empty()) {
+    std::size_t end = bytes.find('\n');
+    std::string_view piece = bytes.substr(0, end);
+    if (!partialTooLong_ && partial_.size() + piece.size() > maximumLength_) {
+      partialTooLong_ = true;
+      std::string().swap(partial_);
+    }
+    if (!partialTooLong_) {
+      partial_.append(piece);
+    }
+    if (end == std::string_view::npos) {
+      return;
+    }
+    handOver(onLine);
+    bytes.remove_prefix(end + 1);
+  }
+}
+
+void LineSplitter::finish(const LineHandler& onLine) {
+  if (!partial_.empty() || partialTooLong_) {
+    handOver(onLine);
+  }
+}
+
+void LineSplitter::handOver(const LineHandler& onLine) {
+  InputLine line{std::move(partial_), partialTooLong_};
+  partial_.clear();
+  partialTooLong_ = false;
+  onLine(std::move(line));
+}
+
+} // namespace platform

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// One line of an input, without its end.
+struct InputLine {
+  std::string text;
+  // The line was longer than the bound; its bytes were dropped and `text` is
+  // empty.
+  bool tooLong = false;
+};
+
+// Splits the bytes of an input, as they arrive, into lines that end with a
+// line feed. Each byte is looked at once, whatever the lengths of the reads,
+// and no more than `maximumLength` bytes of a line are kept: a longer line is
+// handed over as too long once its end arrives.
+class LineSplitter {
+public:
+  using LineHandler = std::function<void(InputLine)>;
+
+  explicit LineSplitter(std::size_t maximumLength) : maximumLength_(maximumLength) {}
+
+  // Takes the next bytes of the input and hands every line they finish to
+  // `onLine`, in order.
+  void append(std::string_view bytes, const LineHandler& onLine);
+  // The input has ended: hands over its last line when it had no end.
+  void finish(const LineHandler& onLine);
+
+private:
+  void handOver(const LineHandler& onLine);
+
+  std::size_t maximumLength_;
+  std::string partial_;
+  bool partialTooLong_ = false;
+};
+
+} // namespace platform

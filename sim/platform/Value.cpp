@@ -1,0 +1,34 @@
+#include "Value.h"
+
+namespace platform {
+
+std::optional<Value> parseOutsideJSON(std::string_view text, std::string& error) {
+  bool tooDeep = false;
+  // A container that starts too deep is discarded with everything in it, so
+  // the parse goes on without building the deep part.
+  auto boundDepth = [&tooDeep](int depth, Value::parse_event_t event, Value&) {
+    bool opens =
+        event == Value::parse_event_t::object_start || event == Value::parse_event_t::array_start;
+    if (opens && depth >= MaximumOutsideJSONDepth) {
+      tooDeep = true;
+      return false;
+    }
+    return true;
+  };
+  Value value = Value::parse(text, boundDepth, false);
+  if (value.is_discarded()) {
+    error = "not one JSON value in UTF-8";
+    return std::nullopt;
+  }
+  if (tooDeep) {
+    error = "nested deeper than " + std::to_string(MaximumOutsideJSONDepth) + " levels";
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::string compactJSON(const Value& value) {
+  return value.dump(-1, ' ', false, Value::error_handler_t::replace);
+}
+
+} // namespace platform
