@@ -8,6 +8,7 @@
 #include "KeyValueStorage.h"
 #include "SharedStoreState.h"
 #include "StoragePaths.h"
+#include "StoreAnswers.h"
 
 #include "platform/FileSystem.h"
 #include "platform/StandardFolders.h"
@@ -19,9 +20,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 
 namespace {
@@ -213,6 +216,82 @@ void SetSeveralOneSmallEntry(benchmark::State& state) {
   state.counters["manifest_bytes"] = double(bytes.size());
 }
 
+// Counts the answers of calls made through the script binding and waits for
+// them, as the script waits for its callbacks.
+class AnswerCounter {
+public:
+  ui::Respond respond() {
+    return [this](ScriptValue answer) {
+      std::lock_guard lock(mutex_);
+      failed_ = failed_ || !answer[0].is_null();
+      ++answered_;
+      answeredMore_.notify_all();
+    };
+  }
+  // False when an answer reported an error.
+  bool waitFor(std::size_t count) {
+    std::unique_lock lock(mutex_);
+    answeredMore_.wait(lock, [&] { return answered_ >= count; });
+    return !failed_;
+  }
+
+private:
+  std::mutex mutex_;
+  std::condition_variable answeredMore_;
+  std::size_t answered_ = 0;
+  bool failed_ = false;
+};
+
+ui::ScriptMethod scriptMethod(KeyValueStorage& store, const std::string& name) {
+  std::shared_ptr<ui::ScriptBinding> binding = store.scriptBinding({"KeyValueStorage"});
+  for (const ui::ScriptMethod& method : binding->methods) {
+    if (method.name == name) {
+      return method;
+    }
+  }
+  throw std::runtime_error("no method " + name);
+}
+
+constexpr std::size_t WritesInFlight = 200;
+
+// 200 setSeveral calls of one small entry each, made through the script
+// binding as the runtime makes them: all at once and then awaited (a script
+// that saves its state on every change), or each awaited before the next.
+// Afterwards a new store object, which reads the files, must find every
+// value.
+void TwoHundredWrites(benchmark::State& state, bool inFlight) {
+  auto store = storeWithKeys(std::size_t(state.range(0)));
+  ui::ScriptMethod setSeveral = scriptMethod(*store, "setSeveral");
+  std::size_t round = 0;
+  for (auto _ : state) {
+    AnswerCounter answers;
+    ++round;
+    for (std::size_t i = 0; i < WritesInFlight; ++i) {
+      setSeveral.invoke({ScriptValue::array(
+                            {ScriptValue::array({keyAt(i), valueAt(round * WritesInFlight + i)})})},
+                        answers.respond());
+      if (!inFlight && !answers.waitFor(i + 1)) {
+        state.SkipWithError("a write failed");
+      }
+    }
+    if (!answers.waitFor(WritesInFlight)) {
+      state.SkipWithError("a write failed");
+    }
+  }
+  auto restarted = std::make_shared<KeyValueStorage>();
+  ScriptValue keys = ScriptValue::array();
+  for (std::size_t i = 0; i < WritesInFlight; ++i) {
+    keys.push_back(keyAt(i));
+  }
+  std::vector<ScriptValue> read = answersOnStoreQueue(
+      [&](const ui::Respond& respond) { restarted->getSeveral(keys, respond); });
+  for (std::size_t i = 0; i < WritesInFlight; ++i) {
+    if (read.front()[1][i][1] != valueAt(round * WritesInFlight + i)) {
+      state.SkipWithError("a written value is missing after a restart");
+    }
+  }
+}
+
 void SQLiteDurableSingleRowTransaction(benchmark::State& state) {
   Database database(databasePath());
   database.fill(std::size_t(state.range(0)));
@@ -306,6 +385,16 @@ BENCHMARK(SetSeveralOneSmallEntry)
     ->Arg(10000)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(TwoHundredWrites, InFlight, true)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TwoHundredWrites, AwaitedOneByOne, false)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(SQLiteDurableSingleRowTransaction)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FirstOperationOnNewStore)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LongValueSetThenGet)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -339,9 +428,19 @@ int main(int argc, char** argv) {
         "  setSeveral %.0f us, floor %.0f us, SQLite durable single-row transaction %.0f us\n",
         time(name), floor(name), time(std::string("SQLiteDurableSingleRowTransaction/") + size));
   }
+  for (const char* size : {"1000", "10000"}) {
+    double inFlight = time(std::string("TwoHundredWrites/InFlight/") + size + "/real_time");
+    double awaited =
+        time(std::string("TwoHundredWrites/AwaitedOneByOne/") + size + "/iterations:2");
+    BenchmarkReport::printTarget(std::string("200 writes into ") + size +
+                                     " keys: awaited one by one over in flight",
+                                 awaited / inFlight, ">=", 10);
+    std::printf("  in flight %.0f us, awaited one by one %.0f us (%.0f us a call)\n", inFlight,
+                awaited, awaited / WritesInFlight);
+  }
   const auto& load = report.figure("FirstOperationOnNewStore");
   BenchmarkReport::printTarget("first operation over a 10,000-key manifest: MB/s",
-                               load.counters.at("manifest_bytes") / load.microseconds, ">=", 400);
+                               load.counters.at("manifest_bytes") / load.microseconds, ">=", 600);
   std::string longValue = "LongValueSetThenGet/manual_time";
   BenchmarkReport::printTarget("1 MB value set then get, cache cold: time over floor",
                                time(longValue) / floor(longValue), "<=", 1.5);

@@ -80,3 +80,11 @@ ScriptValue CallGenerator::next() {
   }
   return {{"operation", operation}, {"argument", std::move(argument)}};
 }
+
+std::vector<ScriptValue> CallGenerator::nextInFlight() {
+  std::vector<ScriptValue> calls;
+  for (int count = 1 + below(8); count > 0; --count) {
+    calls.push_back(next());
+  }
+  return calls;
+}

@@ -16,6 +16,9 @@ public:
   explicit CallGenerator(unsigned seed) : random_(seed) {}
 
   ui::ScriptValue next();
+  // The calls that the writer makes next without waiting for their answers,
+  // as a script that saves on every change makes them: one to eight.
+  std::vector<ui::ScriptValue> nextInFlight();
   // Every key that a call may name.
   static ui::ScriptValue allKeys();
 

@@ -7,6 +7,7 @@
 #include "StoragePaths.h"
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -49,8 +50,9 @@ private:
     std::cout << "violation: " << what << std::endl;
   }
 
-  // Applies the acknowledged calls to what the store held before; the call
-  // after the last answer, if any, was in flight.
+  // Applies the acknowledged calls to what the store held before; answers
+  // come in the order of the calls, and the calls left without one were in
+  // flight.
   void replayLog() {
     std::istringstream log(readFile(device_.logPath()));
     for (std::string line; std::getline(log, line);) {
@@ -59,24 +61,25 @@ private:
         break; // a line cut short by the kill
       }
       if (record.contains("call")) {
-        inFlight_ = record["call"];
+        inFlight_.push_back(record["call"]);
         continue;
       }
-      if (!inFlight_) {
+      if (inFlight_.empty()) {
         violation("an answer without its call in the log");
         continue;
       }
       if (record["answer"] != ScriptValue::array({nullptr})) {
-        violation("the call " + inFlight_->dump().substr(0, 80) + " answered " +
+        violation("the call " + inFlight_.front().dump().substr(0, 80) + " answered " +
                   record["answer"].dump());
       }
-      expected_.apply(*inFlight_);
-      inFlight_.reset();
+      expected_.apply(inFlight_.front());
+      inFlight_.pop_front();
     }
   }
 
   bool mayDangle(const std::string& key) const {
-    return expected_.mayDangle(key) || (inFlight_ && StoreCalls::isClear(*inFlight_));
+    return expected_.mayDangle(key) ||
+           std::any_of(inFlight_.begin(), inFlight_.end(), StoreCalls::isClear);
   }
 
   void checkManifestFile() {
@@ -106,10 +109,13 @@ private:
     }
   }
 
+  // Each key reads what the acknowledged calls left, or what a few of the
+  // calls in flight, taken in order, would have left.
   void checkValues() {
-    ExpectedStore withCallInFlight = expected_;
-    if (inFlight_) {
-      withCallInFlight.apply(*inFlight_);
+    std::vector<ExpectedStore> allowed = {expected_};
+    for (const ScriptValue& call : inFlight_) {
+      allowed.push_back(allowed.back());
+      allowed.back().apply(call);
     }
     auto store = std::make_shared<KeyValueStorage>();
     ScriptValue answer = StoreCalls::getSeveral(*store, CallGenerator::allKeys());
@@ -122,17 +128,18 @@ private:
           pair[1].is_string() ? std::optional<std::string>(pair[1].get<std::string>())
                               : std::nullopt;
       found_.setValue(key, value);
-      if (!ExpectedStore::sameValue(value, expected_.value(key)) &&
-          !ExpectedStore::sameValue(value, withCallInFlight.value(key))) {
+      if (std::none_of(allowed.begin(), allowed.end(), [&](const ExpectedStore& expected) {
+            return ExpectedStore::sameValue(value, expected.value(key));
+          })) {
         violation(key + " reads " + describe(value) + ", not " + describe(expected_.value(key)) +
-                  (inFlight_ ? " nor " + describe(withCallInFlight.value(key)) : ""));
+                  (inFlight_.empty() ? "" : " nor what the calls in flight would leave"));
       }
     }
   }
 
   const CrashDevice& device_;
   ExpectedStore expected_;
-  std::optional<ScriptValue> inFlight_;
+  std::deque<ScriptValue> inFlight_;
   ExpectedStore found_;
   int violations_ = 0;
 };

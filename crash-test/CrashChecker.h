@@ -9,7 +9,8 @@
 // - a null member has its value file, unless a clearing cut short may have
 //   deleted it;
 // - every key reads back the value that the acknowledged calls left, or the
-//   value that the call in flight would have left;
+//   value that the calls in flight, applied in order up to any one of them,
+//   would have left;
 // - every acknowledged call answered without errors.
 // It then records what the store holds, for the next round.
 class CrashChecker {

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <future>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -38,8 +39,20 @@ void CrashWriter::run(const CrashDevice& device, unsigned seed, int readyDescrip
   ::close(readyDescriptor);
   CallGenerator calls(seed);
   for (;;) {
-    ui::ScriptValue call = calls.next();
-    writeLine(log, {{"call", call}});
-    writeLine(log, {{"answer", StoreCalls::perform(*store, call)}});
+    std::vector<ui::ScriptValue> inFlight = calls.nextInFlight();
+    for (const ui::ScriptValue& call : inFlight) {
+      writeLine(log, {{"call", call}});
+    }
+    std::promise<void> allAnswered;
+    std::size_t waiting = inFlight.size(); // counted down on the store queue
+    for (ui::ScriptValue& call : inFlight) {
+      StoreCalls::queue(store, std::move(call), [&](ui::ScriptValue answer) {
+        writeLine(log, {{"answer", std::move(answer)}});
+        if (--waiting == 0) {
+          allAnswered.set_value();
+        }
+      });
+    }
+    allAnswered.get_future().wait();
   }
 }

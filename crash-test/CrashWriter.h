@@ -4,9 +4,11 @@
 
 // The process that the crash test kills: it makes random calls that change
 // the store, for ever, through the store's own code on the real file system.
-// Before each call it logs the call and after it the store's answer, each
-// line with one write, so the kernel holds the line even when the process is
-// killed right after.
+// It makes them a few at a time without waiting, so that they wait on the
+// store queue one behind the other and share saves, and waits for all their
+// answers before the next few. It logs each call before making it and each
+// answer as it arrives, each line with one write, so the kernel holds the
+// line even when the process is killed right after.
 class CrashWriter {
 public:
   // Writes one byte to `readyDescriptor` once the store object exists, then

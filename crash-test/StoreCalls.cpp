@@ -11,22 +11,28 @@ ui::ScriptValue answerOf(const std::function<void(const ui::Respond&)>& operatio
   return answers.size() == 1 ? answers.front() : ui::ScriptValue("not one answer");
 }
 
-} // namespace
-
-ui::ScriptValue perform(KeyValueStorage& store, const ui::ScriptValue& call) {
+void run(KeyValueStorage& store, const ui::ScriptValue& call, const ui::Respond& respond) {
   const std::string& operation = call.at("operation").get_ref<const std::string&>();
   const ui::ScriptValue& argument = call.contains("argument") ? call["argument"] : nullptr;
-  return answerOf([&](const ui::Respond& respond) {
-    if (operation == "setSeveral") {
-      store.setSeveral(argument, respond);
-    } else if (operation == "mergeSeveral") {
-      store.mergeSeveral(argument, respond);
-    } else if (operation == "removeSeveral") {
-      store.removeSeveral(argument, respond);
-    } else {
-      store.clearStore(respond);
-    }
-  });
+  if (operation == "setSeveral") {
+    store.setSeveral(argument, respond);
+  } else if (operation == "mergeSeveral") {
+    store.mergeSeveral(argument, respond);
+  } else if (operation == "removeSeveral") {
+    store.removeSeveral(argument, respond);
+  } else {
+    store.clearStore(respond);
+  }
+}
+
+} // namespace
+
+void queue(const std::shared_ptr<KeyValueStorage>& store, ui::ScriptValue call,
+           ui::Respond respond) {
+  SharedStoreState::storeQueue()->async(
+      [store, call = std::move(call), respond = std::move(respond)] {
+        run(*store, call, respond);
+      });
 }
 
 ui::ScriptValue getSeveral(KeyValueStorage& store, const ui::ScriptValue& keys) {

@@ -7,8 +7,10 @@
 //    "argument": entries or keys (none for clearStore)}
 namespace StoreCalls {
 
-// Runs `call` on the store queue and gives the store's answer.
-ui::ScriptValue perform(KeyValueStorage& store, const ui::ScriptValue& call);
+// Queues `call` on the store queue, behind the calls queued before it, and
+// returns at once; the store's answer goes to `respond`, on the queue.
+void queue(const std::shared_ptr<KeyValueStorage>& store, ui::ScriptValue call,
+           ui::Respond respond);
 
 // getSeveral of `keys` on the store queue.
 ui::ScriptValue getSeveral(KeyValueStorage& store, const ui::ScriptValue& keys);

@@ -1,6 +1,7 @@
 #include "KeyValueStorage.h"
 
 #include "MergeObjects.h"
+#include "SaveGroup.h"
 #include "SharedStoreState.h"
 #include "StoreErrors.h"
 #include "StoreMigration.h"
@@ -178,22 +179,22 @@ void KeyValueStorage::getSeveral(const ScriptValue& keyArgument, const ui::Respo
     return;
   }
   if (auto error = store_.prepareStore()) {
-    respond(ScriptValue::array({ScriptValue::array({*error}), nullptr}));
+    SaveGroup::pass(ScriptValue::array({ScriptValue::array({*error}), nullptr}), respond);
     return;
   }
-  collectValues(keys, respond,
-                [this](std::size_t, const ScriptValue& key, std::optional<ErrorRecord>& error) {
-                  // Reads check no key: anything but a text is simply not stored.
-                  return key.is_string()
-                             ? orNull(store_.loadValue(key.get_ref<const std::string&>(), error))
-                             : ScriptValue();
-                });
+  collectValues(
+      keys, [&respond](ScriptValue answer) { SaveGroup::pass(std::move(answer), respond); },
+      [this](std::size_t, const ScriptValue& key, std::optional<ErrorRecord>& error) {
+        // Reads check no key: anything but a text is simply not stored.
+        return key.is_string() ? orNull(store_.loadValue(key.get_ref<const std::string&>(), error))
+                               : ScriptValue();
+      });
 }
 
 void KeyValueStorage::changeEach(const ScriptValue& list, const ui::Respond& respond,
                                  const ChangeStep& step) {
   if (auto error = store_.prepareStore()) {
-    respond(ScriptValue::array({ScriptValue::array({*error})}));
+    SaveGroup::pass(ScriptValue::array({ScriptValue::array({*error})}), respond);
     return;
   }
   ScriptValue errors;
@@ -201,10 +202,12 @@ void KeyValueStorage::changeEach(const ScriptValue& list, const ui::Respond& res
   for (const ScriptValue& element : list) {
     StoreErrors::appendError(step(element, manifestChanged), errors);
   }
+  ScriptValue answer = ScriptValue::array({std::move(errors)});
   if (manifestChanged) {
-    store_.saveManifest(errors);
+    SaveGroup::passAfterSave(store_, weak_from_this().lock(), std::move(answer), respond);
+  } else {
+    SaveGroup::pass(std::move(answer), respond);
   }
-  respond(ScriptValue::array({std::move(errors)}));
 }
 
 void KeyValueStorage::setSeveral(const ScriptValue& entryArgument, const ui::Respond& respond) {
@@ -282,6 +285,7 @@ void KeyValueStorage::clearStore(const ui::Respond& respond) {
     });
     return;
   }
+  SaveGroup::flush();
   store_.reset(false);
   SharedStoreState::valueCache().removeAllObjects();
   std::optional<ErrorRecord> error = LocalStore::deleteStorageDirectory();
@@ -300,15 +304,16 @@ void KeyValueStorage::listKeys(const ui::Respond& respond) {
     return;
   }
   if (auto error = store_.prepareStore()) {
-    respond(ScriptValue::array({*error, nullptr}));
+    SaveGroup::pass(ScriptValue::array({*error, nullptr}), respond);
     return;
   }
-  respond(ScriptValue::array({nullptr, store_.keys()}));
+  SaveGroup::pass(ScriptValue::array({nullptr, store_.keys()}), respond);
 }
 
 void KeyValueStorage::eraseAll() {
   auto self = std::static_pointer_cast<KeyValueStorage>(shared_from_this());
   SharedStoreState::storeQueue()->async([self] {
+    SaveGroup::flush();
     self->store_.reset(false);
     SharedStoreState::valueCache().removeAllObjects();
     LocalStore::deleteStorageDirectory();
@@ -317,6 +322,7 @@ void KeyValueStorage::eraseAll() {
 
 void KeyValueStorage::eraseAllFiles() {
   SharedStoreState::storeQueue()->async([] {
+    SaveGroup::flush();
     SharedStoreState::valueCache().removeAllObjects();
     LocalStore::deleteStorageDirectory();
   });

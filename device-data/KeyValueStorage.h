@@ -24,6 +24,10 @@
 // [[error]] (getSeveral [[error], null]) and listKeys [error, null].
 // An argument that is not a list counts as an empty one.
 //
+// Operations that wait on the store queue one behind the other share one
+// manifest save; each is still answered only once its change is on the
+// device, and answers keep the order of the calls (see SaveGroup).
+//
 // mergeSeveral deep-merges JSON objects. When the stored or the new text is
 // valid JSON of another kind, the new value replaces the stored one.
 //
@@ -44,10 +48,14 @@ public:
   std::shared_ptr<ui::ScriptBinding> scriptBinding(const ui::ModuleParameters& parameters) override;
   // Forgets the in-memory manifest (the next operation reads the manifest
   // file again), erasing the store's files first when `eraseOnInvalidate`.
-  // Must not overlap an operation of this object.
+  // Must not overlap an operation of this object, which lasts until its
+  // answer.
   void invalidate() override;
 
-  // The operations; the caller runs them on the store queue.
+  // The operations; the caller runs them on the store queue, where an answer
+  // may leave after the operation has returned, with the save that it shares
+  // with the operations queued behind it. Run elsewhere, an operation saves
+  // and answers before it returns.
   void getSeveral(const ui::ScriptValue& keys, const ui::Respond& respond);
   void setSeveral(const ui::ScriptValue& entries, const ui::Respond& respond);
   void mergeSeveral(const ui::ScriptValue& entries, const ui::Respond& respond);

@@ -203,14 +203,9 @@ TEST_F(StoreTest, TheScriptBindingOffersSixAsynchronousMethods) {
 }
 
 TEST_F(StoreTest, ManyThreadsCallingThroughTheBindingGetCompleteConsistentAnswers) {
-  auto binding = store->scriptBinding({"KeyValueStorage"});
-  auto method = [&](const std::string& name) {
-    return *std::find_if(binding->methods.begin(), binding->methods.end(),
-                         [&](const ui::ScriptMethod& m) { return m.name == name; });
-  };
-  ui::ScriptMethod setMethod = method("setSeveral");
-  ui::ScriptMethod getMethod = method("getSeveral");
-  ui::ScriptMethod mergeMethod = method("mergeSeveral");
+  ui::ScriptMethod setMethod = scriptMethod("setSeveral");
+  ui::ScriptMethod getMethod = scriptMethod("getSeveral");
+  ui::ScriptMethod mergeMethod = scriptMethod("mergeSeveral");
   constexpr int Threads = 8;
   constexpr int Rounds = 50;
   std::mutex answersMutex;
@@ -236,7 +231,7 @@ TEST_F(StoreTest, ManyThreadsCallingThroughTheBindingGetCompleteConsistentAnswer
   for (auto& thread : threads) {
     thread.join();
   }
-  SharedStoreState::storeQueue()->sync([] {});
+  drainStoreQueue();
   ASSERT_EQ(answers.size(), std::size_t(Threads * Rounds * 3));
   for (const ScriptValue& answer : answers) {
     EXPECT_TRUE(answer[0].is_null()) << answer.dump();

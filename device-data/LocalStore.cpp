@@ -1,6 +1,7 @@
 #include "LocalStore.h"
 
 #include "ManifestParser.h"
+#include "ManifestPieceParser.h"
 #include "SharedStoreState.h"
 #include "StoragePaths.h"
 #include "StoreErrors.h"
@@ -35,6 +36,17 @@ bool excludeFromBackup() {
     return setting->get<double>() != 0;
   }
   return true;
+}
+
+// The manifest file read piece by piece into the in-memory manifest, when it
+// holds the store's own form; none for any other text, and when it cannot be
+// read, which the whole read then reports.
+std::optional<ui::ScriptValue> readManifestInPieces() {
+  ManifestPieceParser parser;
+  auto failure = platform::FileSystem::current()->readInPieces(
+      StoragePaths::manifestFilePath(),
+      [&](std::string_view piece) { return parser.parse(piece); });
+  return failure ? std::nullopt : parser.finish();
 }
 
 // Removes `folder` and puts its removal from `parent` on the device, so that
@@ -154,6 +166,10 @@ void LocalStore::applyBackupSetting() {
 }
 
 std::optional<ui::ErrorRecord> LocalStore::loadManifest() {
+  if (std::optional<ui::ScriptValue> manifest = readManifestInPieces()) {
+    manifestEntries_ = std::move(*manifest);
+    return std::nullopt;
+  }
   std::optional<ui::ErrorRecord> readError;
   std::optional<std::string> text =
       readStoreFile(StoragePaths::manifestFilePath(), StoragePaths::ManifestFileName, readError);
@@ -263,7 +279,7 @@ void LocalStore::removeEntry(const std::string& key, bool& manifestChanged) {
   manifestChanged = true;
 }
 
-std::optional<ui::ErrorRecord> LocalStore::saveManifest(ui::ScriptValue& errors) {
+std::optional<ui::ErrorRecord> LocalStore::saveManifest() {
   platform::PlatformError writerError;
   std::optional<std::string> text = ui::writeJSON(manifestEntries_, writerError);
   std::optional<platform::PlatformError> failure =
@@ -278,9 +294,7 @@ std::optional<ui::ErrorRecord> LocalStore::saveManifest(ui::ScriptValue& errors)
     unneededValueFiles_.clear();
     return std::nullopt;
   }
-  ui::ErrorRecord record = ui::makeErrorRecord(StoreErrors::WriteManifestFailed, *failure);
-  StoreErrors::appendError(record, errors);
-  return record;
+  return ui::makeErrorRecord(StoreErrors::WriteManifestFailed, *failure);
 }
 
 ui::ScriptValue LocalStore::keys() const {

@@ -56,8 +56,8 @@ public:
   // `manifestChanged` when the key was stored.
   void removeEntry(const std::string& key, bool& manifestChanged);
   // Writes the in-memory manifest to the manifest file, then deletes the value
-  // files that it no longer names; a failure is also appended to `errors`.
-  std::optional<ui::ErrorRecord> saveManifest(ui::ScriptValue& errors);
+  // files that it no longer names.
+  std::optional<ui::ErrorRecord> saveManifest();
   // The stored keys, in no particular order.
   ui::ScriptValue keys() const;
   // Forgets every key; with `unprepare` the next set-up reads the manifest

@@ -6,18 +6,15 @@
 #include <optional>
 #include <string>
 
-// Reads the manifest file's text into the in-memory manifest.
+// Reads the manifest file's text, when it lies whole in memory, into the
+// in-memory manifest.
 class ManifestParser {
 public:
   // The JSON value that `text` holds, exactly as ui::parseJSON gives it, or
-  // none with that parser's error. Takes the text, which runs to megabytes,
-  // and gives its memory back to the system once read.
+  // none with that parser's error. The store's own form goes through
+  // ManifestPieceParser, which builds no document of the text's size; the
+  // general parser reads what only someone else writes. Takes the text,
+  // which runs to megabytes, and gives its memory back to the system once
+  // read.
   static std::optional<ui::ScriptValue> parse(std::string text, platform::PlatformError& error);
-
-  // The manifest as the store writes it, one object whose members are texts
-  // or nulls, read straight into the value. The general parser builds a
-  // document first, whose buffers grow with the text and stay with the
-  // allocator once freed; this walks the text in place and keeps nothing of
-  // its size. None for any other text, whether JSON or not.
-  static std::optional<ui::ScriptValue> parseTextsAndNulls(std::string& text);
 };

@@ -1,4 +1,5 @@
 #include "ManifestParser.h"
+#include "ManifestPieceParser.h"
 
 #include "ui-runtime/JSON.h"
 
@@ -6,8 +7,9 @@
 
 namespace {
 
-// A manifest as the store writes it, long enough to cross the parser's
-// blocks, with escapes, characters of several bytes, nulls and a repeated key.
+// A manifest as the store writes it, long enough to cross the file's pieces
+// and the parser's blocks, with escapes, characters of several bytes, nulls
+// and a repeated key.
 std::string writtenManifest() {
   std::string text = "{";
   for (int i = 0; i < 500; ++i) {
@@ -17,12 +19,24 @@ std::string writtenManifest() {
   return text + "\"key-3\":\"last one counts\"}";
 }
 
+// The text fed to the piece parser in pieces of `pieceSize` bytes.
+std::optional<ui::ScriptValue> parseInPieces(std::string_view text, std::size_t pieceSize) {
+  ManifestPieceParser parser;
+  for (std::size_t at = 0; at < text.size(); at += pieceSize) {
+    if (!parser.parse(text.substr(at, pieceSize))) {
+      return std::nullopt;
+    }
+  }
+  return parser.finish();
+}
+
 // Every text gets the general parser's answer, the same value or the same
-// error; the store's own manifests get it without the general parser.
+// error; the store's own manifests get it without the general parser, read
+// in pieces that may end anywhere, in an escape, a character or "null".
 TEST(ManifestParserTest, AnswersEveryTextAsTheGeneralParserDoes) {
   struct Case {
     std::string text;
-    bool readInPlace;
+    bool readInPieces;
   };
   const std::vector<Case> cases = {
       // What the store writes.
@@ -65,7 +79,11 @@ TEST(ManifestParserTest, AnswersEveryTextAsTheGeneralParserDoes) {
       {R"({"a":"b")", false},
       {R"({"a":"b)", false},
       {R"({"a":"\x"})", false},
+      {R"({"a":"\u12g4"})", false},
       {R"({"a":"\ud800"})", false},
+      {R"({"a":"\udc00"})", false},
+      {R"({"a":"\ud83d\u0041"})", false},
+      {R"({"a":"\ud83d"})", false},
       {R"({1:"a"})", false},
       {R"({"a":"b",,"c":"d"})", false},
       {R"({"a" : "b" : "c"})", false},
@@ -74,8 +92,6 @@ TEST(ManifestParserTest, AnswersEveryTextAsTheGeneralParserDoes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 80));
-    std::string text = c.text;
-    EXPECT_EQ(ManifestParser::parseTextsAndNulls(text).has_value(), c.readInPlace);
     platform::PlatformError expectedError;
     platform::PlatformError error;
     std::optional<ui::ScriptValue> expected = ui::parseJSON(c.text, expectedError);
@@ -85,6 +101,15 @@ TEST(ManifestParserTest, AnswersEveryTextAsTheGeneralParserDoes) {
       EXPECT_EQ(*parsed, *expected);
     } else {
       EXPECT_EQ(error.text(), expectedError.text());
+    }
+    for (std::size_t pieceSize : {std::size_t(1), std::size_t(5), std::size_t(64), c.text.size()}) {
+      SCOPED_TRACE(pieceSize);
+      std::optional<ui::ScriptValue> inPieces =
+          parseInPieces(c.text, std::max(pieceSize, std::size_t(1)));
+      ASSERT_EQ(inPieces.has_value(), c.readInPieces);
+      if (inPieces) {
+        EXPECT_EQ(*inPieces, *expected);
+      }
     }
   }
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -37,7 +38,7 @@ protected:
     });
   }
   ~StoreTest() override {
-    SharedStoreState::storeQueue()->sync([] {});
+    drainStoreQueue();
     ui::setLogSink(previousSink);
     platform::FileSystem::install(nullptr);
   }
@@ -69,6 +70,16 @@ protected:
   ScriptValue list() {
     return run([](KeyValueStorage& s, const ui::Respond& r) { s.listKeys(r); });
   }
+  // A method of the store's script binding, which queues its calls on the
+  // store queue as the runtime does.
+  ui::ScriptMethod scriptMethod(const std::string& name) {
+    std::shared_ptr<ui::ScriptBinding> binding = store->scriptBinding({"KeyValueStorage"});
+    auto found = std::find_if(binding->methods.begin(), binding->methods.end(),
+                              [&](const ui::ScriptMethod& method) { return method.name == name; });
+    EXPECT_NE(found, binding->methods.end()) << name;
+    return found == binding->methods.end() ? ui::ScriptMethod{} : *found;
+  }
+
   // The stored value of one key, or null.
   ScriptValue valueOf(const std::string& key) {
     ScriptValue answer = get(ScriptValue::array({key}));

@@ -1,14 +1,16 @@
 // The manifest loader over arbitrary file bytes: the manifest parser reads
-// any text as the general JSON parser does, whatever the manifest file holds
+// any text as the general JSON parser does, whole or in pieces, whatever the manifest file holds
 // the store starts without crashing, and a manifest that it saves afterwards
 // loads back with the same keys.
 
 #include "FuzzStore.h"
 #include "ManifestParser.h"
+#include "ManifestPieceParser.h"
 #include "StoragePaths.h"
 
 #include "ui-runtime/JSON.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <set>
@@ -30,7 +32,19 @@ std::string describe(const std::optional<ScriptValue>& value) {
   return value ? value->dump() : "no value";
 }
 
-void compareParsers(const std::string& text) {
+std::optional<ScriptValue> parseInPieces(std::string_view text, std::size_t pieceSize) {
+  ManifestPieceParser parser;
+  for (std::size_t at = 0; at < text.size(); at += pieceSize) {
+    if (!parser.parse(text.substr(at, pieceSize))) {
+      return std::nullopt;
+    }
+  }
+  return parser.finish();
+}
+
+// The piece parser reads a text, whole or cut in pieces of `pieceSize`
+// bytes, as the general parser does, or leaves it to that parser.
+void compareParsers(const std::string& text, std::size_t pieceSize) {
   platform::PlatformError ignored;
   std::optional<ScriptValue> general = ui::parseJSON(text, ignored);
   std::optional<ScriptValue> manifest = ManifestParser::parse(text, ignored);
@@ -38,13 +52,19 @@ void compareParsers(const std::string& text) {
     fuzzFailure("the manifest parser reads " + describe(manifest) + ", the JSON parser " +
                 describe(general));
   }
+  std::optional<ScriptValue> whole = parseInPieces(text, std::max(text.size(), std::size_t(1)));
+  std::optional<ScriptValue> inPieces = parseInPieces(text, pieceSize);
+  if (inPieces != whole || (whole && whole != general)) {
+    fuzzFailure("the piece parser reads " + describe(inPieces) + " in pieces of " +
+                std::to_string(pieceSize) + " bytes, " + describe(whole) + " whole");
+  }
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
-  compareParsers(text);
+  compareParsers(text, 1 + (size == 0 ? 0 : data[size / 2] % 16));
 
   FuzzStore& fuzz = FuzzStore::shared();
   listKeys(fuzz); // makes the storage directory

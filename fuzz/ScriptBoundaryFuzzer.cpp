@@ -8,7 +8,7 @@
 // reach the callback.
 
 #include "FuzzStore.h"
-#include "SharedStoreState.h"
+#include "StoreAnswers.h"
 
 #include "ui-runtime/ScriptEngine.h"
 
@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::lock_guard lock(mutex);
     answers.push_back(std::move(answer));
   });
-  SharedStoreState::storeQueue()->sync([] {});
+  drainStoreQueue();
   std::lock_guard lock(mutex);
   if (answers.size() != 1 || !answers.front().is_array()) {
     fuzzFailure(method.name + " answered " + std::to_string(answers.size()) + " times");

@@ -94,6 +94,15 @@ std::optional<DecodedText> FaultInjectingFileSystem::readText(const std::string&
   return device_->readText(path, error);
 }
 
+std::optional<PlatformError>
+FaultInjectingFileSystem::readInPieces(const std::string& path,
+                                       const std::function<bool(std::string_view)>& consume) {
+  if (auto fault = enter(FileOperation::ReadText, path)) {
+    return fault;
+  }
+  return device_->readInPieces(path, consume);
+}
+
 std::optional<PlatformError> FaultInjectingFileSystem::writeTextAtomically(const std::string& path,
                                                                            std::string_view utf8) {
   if (auto fault = enter(FileOperation::WriteTextAtomically, path)) {

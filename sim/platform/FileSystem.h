@@ -4,6 +4,7 @@
 #include "Text.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,6 +71,13 @@ public:
   // symbolic link is not followed, and a folder, a FIFO or a device fails, so
   // that no read can wait forever or never end.
   virtual std::optional<DecodedText> readText(const std::string& path, PlatformError& error) = 0;
+  // Reads the same files as `readText`, as far, but as bytes that it hands
+  // to `consume` in order, in pieces of at most PieceBytes, as they are
+  // read: nothing of the file's size is held at once. Stops early, with no
+  // error, when `consume` answers false.
+  static constexpr std::size_t PieceBytes = 64 * 1024;
+  virtual std::optional<PlatformError>
+  readInPieces(const std::string& path, const std::function<bool(std::string_view)>& consume) = 0;
   // Replaces the file at `path` with `utf8` in one step: a crash at any
   // instant leaves the old content or the new one. The file is private to
   // the user. A write cut short leaves a temporary file beside `path` that

@@ -173,6 +173,9 @@ TEST_F(FileSystemTest, ReadsOnlyRegularFilesAndFollowsNoLink) {
     EXPECT_EQ(error.code, platform::FileReadUnknown) << item.path;
     EXPECT_NE(error.localizedDescription.find(item.why), std::string::npos)
         << error.localizedDescription;
+    auto failure = files->readInPieces(item.path, [](std::string_view) { return true; });
+    ASSERT_TRUE(failure) << item.path;
+    EXPECT_EQ(failure->code, platform::FileReadUnknown) << item.path;
   }
   ::close(pipeWriter);
 
@@ -180,6 +183,30 @@ TEST_F(FileSystemTest, ReadsOnlyRegularFilesAndFollowsNoLink) {
   auto text = files->readText(root + "/regular", error);
   ASSERT_TRUE(text);
   EXPECT_EQ(text->text, "content");
+}
+
+TEST_F(FileSystemTest, ReadsAFileInPiecesInOrderUntilAskedToStop) {
+  std::string content;
+  for (int i = 0; content.size() < 2 * FileSystem::PieceBytes + 100; ++i) {
+    content += std::to_string(i) + ",";
+  }
+  ASSERT_EQ(files->writeTextAtomically(root + "/data", content), std::nullopt);
+  for (bool stopAtOnce : {false, true}) {
+    std::string read;
+    int pieces = 0;
+    EXPECT_EQ(files->readInPieces(root + "/data",
+                                  [&](std::string_view piece) {
+                                    read += piece;
+                                    ++pieces;
+                                    return !stopAtOnce;
+                                  }),
+              std::nullopt);
+    EXPECT_EQ(pieces, stopAtOnce ? 1 : 3);
+    EXPECT_EQ(read, stopAtOnce ? content.substr(0, FileSystem::PieceBytes) : content);
+  }
+  auto failure = files->readInPieces(root + "/missing", [](std::string_view) { return true; });
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->code, platform::FileNoSuchFile);
 }
 
 TEST_F(FileSystemTest, CopiesAndRemovesWholeFolders) {

@@ -1,11 +1,14 @@
 #include "LocalFileSystem.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -40,6 +43,7 @@ public:
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
   int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
   // Closes now, reporting the error that a delayed write may surface here.
   int close() {
     int result = calls_.close(fd_);
@@ -97,6 +101,30 @@ std::optional<std::string> readAll(int fd, std::size_t size) {
 PlatformError notARegularFile(const std::string& path) {
   return {FileErrorDomain, FileReadUnknown,
           "Could not read \"" + path + "\": it is not a regular file"};
+}
+
+// A descriptor open for reading on the regular file at `path`, with the
+// file's size; -1 with the error for anything else.
+int openRegularFile(SystemCalls& calls, const std::string& path, std::size_t& size,
+                    PlatformError& error) {
+  // Without O_NONBLOCK the open of a FIFO would wait for a writer; with
+  // O_NOFOLLOW a symbolic link fails with ELOOP instead of being followed.
+  FileDescriptor fd(calls, calls.open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0));
+  struct stat status {};
+  if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0) {
+    error = errno == ELOOP ? notARegularFile(path) : fileError(errno, FileAccess::Read, path);
+    return -1;
+  }
+  if (S_ISDIR(status.st_mode)) {
+    error = fileError(EISDIR, FileAccess::Read, path);
+    return -1;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    error = notARegularFile(path);
+    return -1;
+  }
+  size = static_cast<std::size_t>(status.st_size);
+  return fd.release();
 }
 
 // Puts the names made, renamed or removed in `folder` on the device.
@@ -297,24 +325,12 @@ std::optional<PlatformError> LocalFileSystem::moveItem(const std::string& source
 
 std::optional<DecodedText> LocalFileSystem::readText(const std::string& path,
                                                      PlatformError& error) {
-  // Without O_NONBLOCK the open of a FIFO would wait for a writer; with
-  // O_NOFOLLOW a symbolic link fails with ELOOP instead of being followed.
-  FileDescriptor fd(*calls_,
-                    calls_->open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0));
-  struct stat status {};
-  if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0) {
-    error = errno == ELOOP ? notARegularFile(path) : fileError(errno, FileAccess::Read, path);
+  std::size_t size = 0;
+  FileDescriptor fd(*calls_, openRegularFile(*calls_, path, size, error));
+  if (fd.get() < 0) {
     return std::nullopt;
   }
-  if (S_ISDIR(status.st_mode)) {
-    error = fileError(EISDIR, FileAccess::Read, path);
-    return std::nullopt;
-  }
-  if (!S_ISREG(status.st_mode)) {
-    error = notARegularFile(path);
-    return std::nullopt;
-  }
-  std::optional<std::string> bytes = readAll(fd.get(), static_cast<std::size_t>(status.st_size));
+  std::optional<std::string> bytes = readAll(fd.get(), size);
   if (!bytes) {
     error = fileError(errno, FileAccess::Read, path);
     return std::nullopt;
@@ -325,6 +341,34 @@ std::optional<DecodedText> LocalFileSystem::readText(const std::string& path,
              "The text encoding of \"" + path + "\" cannot be determined"};
   }
   return text;
+}
+
+std::optional<PlatformError>
+LocalFileSystem::readInPieces(const std::string& path,
+                              const std::function<bool(std::string_view)>& consume) {
+  PlatformError error;
+  std::size_t left = 0;
+  FileDescriptor fd(*calls_, openRegularFile(*calls_, path, left, error));
+  if (fd.get() < 0) {
+    return error;
+  }
+  // On the reading thread's stack, whose pages stay with the thread: a large
+  // file costs no buffer that every read would fault in afresh.
+  std::array<char, PieceBytes> piece;
+  while (left > 0) {
+    ssize_t got = ::read(fd.get(), piece.data(), std::min(left, piece.size()));
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got < 0) {
+      return fileError(errno, FileAccess::Read, path);
+    }
+    if (got == 0 || !consume(std::string_view(piece.data(), static_cast<std::size_t>(got)))) {
+      break;
+    }
+    left -= static_cast<std::size_t>(got);
+  }
+  return std::nullopt;
 }
 
 std::optional<PlatformError> LocalFileSystem::writeTextAtomically(const std::string& path,

@@ -28,6 +28,9 @@ public:
   std::optional<PlatformError> moveItem(const std::string& source,
                                         const std::string& destination) override;
   std::optional<DecodedText> readText(const std::string& path, PlatformError& error) override;
+  std::optional<PlatformError>
+  readInPieces(const std::string& path,
+               const std::function<bool(std::string_view)>& consume) override;
   std::optional<PlatformError> writeTextAtomically(const std::string& path,
                                                    std::string_view utf8) override;
   std::optional<PlatformError> setExcludedFromBackup(const std::string& path,

@@ -43,10 +43,6 @@ bool isValidUTF8(std::string_view bytes) {
   return simdjson::validate_utf8(bytes.data(), bytes.size());
 }
 
-namespace {
-
-enum class ByteOrder { Little, Big };
-
 void appendUTF8(std::string& out, char32_t point) {
   if (point < 0x80) {
     out.push_back(static_cast<char>(point));
@@ -64,6 +60,10 @@ void appendUTF8(std::string& out, char32_t point) {
     out.push_back(static_cast<char>(0x80 | (point & 0x3F)));
   }
 }
+
+namespace {
+
+enum class ByteOrder { Little, Big };
 
 std::uint32_t readUnit(std::string_view bytes, std::size_t at, std::size_t width, ByteOrder order) {
   std::uint32_t unit = 0;

@@ -12,6 +12,9 @@ std::size_t utf16Length(std::string_view utf8);
 
 bool isValidUTF8(std::string_view bytes);
 
+// Appends the UTF-8 form of a Unicode scalar value.
+void appendUTF8(std::string& text, char32_t point);
+
 // The platform's numbers for the text encodings that file reading detects.
 enum class StringEncoding : unsigned long {
   UTF8 = 4,
