@@ -74,12 +74,7 @@ bool writeAll(SystemCalls& calls, int fd, std::string_view bytes) {
 // was measured; bytes added since are not read, so that a file that keeps
 // growing cannot hold the reader.
 std::optional<std::string> readAll(int fd, std::size_t size) {
-  // Room past the end for a parser that reads a little beyond the text (the
-  // manifest's reads up to 64 bytes), so that it need not copy the text.
-  constexpr std::size_t ParserPadding = 64;
-  std::string bytes;
-  bytes.reserve(size + ParserPadding);
-  bytes.resize(size);
+  std::string bytes(size, '\0');
   std::size_t filled = 0;
   while (filled < size) {
     ssize_t got = ::read(fd, bytes.data() + filled, size - filled);
