@@ -35,8 +35,9 @@ asan-test: setup
 	@cmake --build --preset asan
 	@ctest --preset asan
 
-# The store's, queue's, cache's, run loop's and script runtime's tests, and
-# the end-to-end runs of app-host, under ThreadSanitizer.
+# The store's, queue's, cache's, run loop's and script runtime's tests, the
+# routing of user activities with their restoration handlers, and the
+# end-to-end runs of app-host, under ThreadSanitizer.
 tsan-test: setup
 	@$(call CONFIGURE,tsan)
 	@cmake --build --preset tsan

@@ -57,11 +57,10 @@ bool AppDelegate::application_continueUserActivity_restorationHandler(
   {
     // The link handling may keep this handler and call it later, from any
     // thread and any number of times; each call reaches the platform's
-    // handler with the list unchanged.
-    auto platformHandler = std::make_shared<platform::RestorationHandler>(restorationHandler);
+    // handler, which it shares, with the list unchanged.
     platform::RestorationHandler forwardingHandler =
-        [platformHandler](const platform::RestoringObjects& objects) {
-          (*platformHandler)(objects);
+        [restorationHandler](const platform::RestoringObjects& objects) {
+          restorationHandler(objects);
         };
     takenByLinkHandling = ui::LinkHandling::application_continueUserActivity_restorationHandler(
         application, userActivity, forwardingHandler);

@@ -213,3 +213,37 @@ TEST_F(RoutingTest, ForwardingHandlerPassesEveryCallOnUnchangedAlsoLaterFromAnot
                                   std::nullopt, std::vector<platform::ObjectPtr>{b, a},
                                   std::vector<platform::ObjectPtr>{a}}));
 }
+
+namespace {
+
+// Keeps the restoration handler it is given, answering false.
+class KeepingSubscriber : public modules::AppDelegateSubscriber,
+                          public platform::ContinueUserActivityCallback {
+public:
+  bool application_continueUserActivity_restorationHandler(
+      platform::Application&, const std::shared_ptr<platform::UserActivity>&,
+      const platform::RestorationHandler& handler) override {
+    kept = handler;
+    return false;
+  }
+  platform::RestorationHandler kept;
+};
+
+} // namespace
+
+TEST_F(RoutingTest, TheLinkHandlingAndTheSubscribersShareThePlatformsOneHandler) {
+  auto subscriber = std::make_shared<KeepingSubscriber>();
+  modules::SubscriberRegistry::replaceAll({subscriber});
+  activity_ = std::make_shared<platform::UserActivity>("com.example.other", std::nullopt);
+  // A handler with state of its own: it numbers its calls.
+  std::vector<int> callNumbers;
+  delegate_.application_continueUserActivity_restorationHandler(
+      application_, activity_,
+      [&callNumbers, calls = 0](const platform::RestoringObjects&) mutable {
+        callNumbers.push_back(++calls);
+      });
+  keptHandler_(std::nullopt);
+  subscriber->kept(std::nullopt);
+  keptHandler_(std::nullopt);
+  EXPECT_EQ(callNumbers, (std::vector<int>{1, 2, 3}));
+}
