@@ -50,8 +50,9 @@ bench: build
 	@./build/default/bench/store-bench
 	@./build/default/bench/event-bench
 
-# Kills a process that writes to the store CRASH_KILLS times at random moments
-# and checks after each kill that the store holds what it acknowledged.
+# Kills a process that writes to the store CRASH_KILLS times at random moments,
+# then builds as many states that a power cut may leave of recorded runs, and
+# checks after each that the store holds what it acknowledged.
 CRASH_KILLS ?= 3000
 crash-test: build
 	@./build/default/crash-test/store-crash-test $(CRASH_KILLS)

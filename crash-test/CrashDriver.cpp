@@ -1,5 +1,6 @@
 #include "CrashDriver.h"
 
+#include "ChildProcess.h"
 #include "CrashDevice.h"
 
 #include <chrono>
@@ -20,32 +21,24 @@ namespace {
 // enough for a few dozen durable calls, so kills land in every step of them.
 constexpr auto LongestRun = std::chrono::microseconds(40'000);
 
-pid_t start(const std::string& executable, std::vector<std::string> arguments) {
-  pid_t child = ::fork();
-  if (child < 0) {
-    throw std::runtime_error("fork failed");
-  }
-  if (child == 0) {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(executable.c_str()));
-    for (std::string& argument : arguments) {
-      argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    ::execv(executable.c_str(), argv.data());
-    ::_exit(127);
-  }
-  return child;
-}
+// Each recorded run serves this many power cuts.
+constexpr int CutsPerRound = 50;
+// About half the cuts of a run without a needed sync find a violation, so
+// this many miss it only by a chance of one in a million.
+constexpr int CutsToNoticeAnOmission = 20;
 
-int waitFor(pid_t child) {
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) {
-      throw std::runtime_error("waitpid failed");
-    }
+// A new folder for devices. Power cuts use one in memory where the machine
+// has it: a sync costs nothing there, and what a power cut keeps comes from
+// the recorded calls, not from the disk.
+std::string makeFolder(const std::string& name, bool inMemory = false) {
+  std::filesystem::path base = inMemory && std::filesystem::is_directory("/dev/shm")
+                                   ? std::filesystem::path("/dev/shm")
+                                   : std::filesystem::temp_directory_path();
+  std::string folder = (base / (name + "-XXXXXX")).string();
+  if (::mkdtemp(folder.data()) == nullptr) {
+    throw std::runtime_error("cannot make the crash test's folder");
   }
-  return status;
+  return folder;
 }
 
 } // namespace
@@ -55,8 +48,8 @@ int CrashDriver::killOneWriter(const std::string& folder, unsigned seed) {
   if (::pipe(ready) != 0) {
     throw std::runtime_error("pipe failed");
   }
-  pid_t writer =
-      start(executable_, {"write", folder, std::to_string(seed), std::to_string(ready[1])});
+  pid_t writer = ChildProcess::start(
+      executable_, {"write", folder, std::to_string(seed), std::to_string(ready[1])});
   ::close(ready[1]);
   char byte = 0;
   ssize_t got;
@@ -68,7 +61,7 @@ int CrashDriver::killOneWriter(const std::string& folder, unsigned seed) {
   std::this_thread::sleep_for(std::chrono::microseconds(
       std::uniform_int_distribution<long>(0, LongestRun.count())(random)));
   ::kill(writer, SIGKILL);
-  int status = waitFor(writer);
+  int status = ChildProcess::waitFor(writer);
   if (got == 1 && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
     return 0;
   }
@@ -76,35 +69,64 @@ int CrashDriver::killOneWriter(const std::string& folder, unsigned seed) {
   return 1;
 }
 
-int CrashDriver::checkAfterKill(const std::string& folder) {
-  int status = waitFor(start(executable_, {"check", folder}));
-  if (WIFEXITED(status)) {
-    return WEXITSTATUS(status);
-  }
-  std::cout << "violation: the checker crashed (status " << status << ")" << std::endl;
-  return 1;
-}
-
-int CrashDriver::run(int kills) {
-  std::string folder = (std::filesystem::temp_directory_path() / "store-crash-XXXXXX").string();
-  if (::mkdtemp(folder.data()) == nullptr) {
-    throw std::runtime_error("cannot make the crash test's folder");
-  }
+int CrashDriver::kill(int kills) {
+  std::string folder = makeFolder("store-crash");
   CrashDevice(folder).create();
   auto started = std::chrono::steady_clock::now();
   int violations = 0;
-  for (int kill = 0; kill < kills; ++kill) {
-    violations += killOneWriter(folder, seed_ + static_cast<unsigned>(kill));
-    violations += checkAfterKill(folder);
+  for (int round = 0; round < kills; ++round) {
+    violations += killOneWriter(folder, seed_ + static_cast<unsigned>(round));
+    violations += ChildProcess::exitCodeOf(executable_, {"check", folder});
   }
+  report("kills", kills, violations, folder, started);
+  return violations;
+}
+
+int CrashDriver::cutPower(int cuts) {
+  std::string folder = makeFolder("store-power-cut", true);
+  auto started = std::chrono::steady_clock::now();
+  int violations = 0;
+  for (int round = 0, done = 0; done < cuts; ++round) {
+    int count = std::min(CutsPerRound, cuts - done);
+    std::string roundFolder = folder + "/round-" + std::to_string(round);
+    std::filesystem::create_directory(roundFolder);
+    int found = ChildProcess::exitCodeOf(
+        executable_,
+        {"power", roundFolder, std::to_string(seed_ + unsigned(round)), std::to_string(count)});
+    if (found == 0) {
+      std::filesystem::remove_all(roundFolder);
+    }
+    violations += found;
+    done += count;
+  }
+  report("power cuts", cuts, violations, folder, started);
+  return violations;
+}
+
+bool CrashDriver::noticesOmission(const std::string& omission) {
+  std::string folder = makeFolder("store-power-cut", true);
+  // Only violations count: a round that crashed noticed nothing.
+  int status = ChildProcess::waitFor(
+      ChildProcess::start(executable_, {"power", folder, std::to_string(seed_),
+                                        std::to_string(CutsToNoticeAnOmission), omission}));
+  int found = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
+  std::cout << "power cuts without the " << omission << ": " << CutsToNoticeAnOmission
+            << ", violations: " << found << " (seed " << seed_ << ")"
+            << (WIFEXITED(status) ? "" : "; the round crashed") << std::endl;
+  std::filesystem::remove_all(folder);
+  return found > 0;
+}
+
+void CrashDriver::report(const std::string& what, int count, int violations,
+                         const std::string& folder,
+                         std::chrono::steady_clock::time_point started) const {
   auto seconds =
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
-  std::cout << "kills: " << kills << ", violations: " << violations << " (" << seconds.count()
+  std::cout << what << ": " << count << ", violations: " << violations << " (" << seconds.count()
             << " s, seed " << seed_ << ")" << std::endl;
   if (violations == 0) {
     std::filesystem::remove_all(folder);
   } else {
-    std::cout << "the device is kept in " << folder << std::endl;
+    std::cout << "what failed is kept in " << folder << std::endl;
   }
-  return violations;
 }

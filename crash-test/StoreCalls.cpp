@@ -39,17 +39,6 @@ ui::ScriptValue getSeveral(KeyValueStorage& store, const ui::ScriptValue& keys) 
   return answerOf([&](const ui::Respond& respond) { store.getSeveral(keys, respond); });
 }
 
-std::vector<std::string> keysOf(const ui::ScriptValue& call) {
-  std::vector<std::string> keys;
-  if (!call.contains("argument")) {
-    return keys;
-  }
-  for (const ui::ScriptValue& element : call["argument"]) {
-    keys.push_back(element.is_array() ? element[0].get<std::string>() : element.get<std::string>());
-  }
-  return keys;
-}
-
 bool isClear(const ui::ScriptValue& call) {
   return call.at("operation") == "clearStore";
 }

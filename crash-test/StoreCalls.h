@@ -15,9 +15,6 @@ void queue(const std::shared_ptr<KeyValueStorage>& store, ui::ScriptValue call,
 // getSeveral of `keys` on the store queue.
 ui::ScriptValue getSeveral(KeyValueStorage& store, const ui::ScriptValue& keys);
 
-// The keys that `call` writes or removes; clearStore names none.
-std::vector<std::string> keysOf(const ui::ScriptValue& call);
-
 bool isClear(const ui::ScriptValue& call);
 
 } // namespace StoreCalls

@@ -238,7 +238,7 @@ std::optional<ErrorRecord> KeyValueStorage::mergeEntry(const ScriptValue& entry,
   if (!stored) {
     return store_.storeEntry(entry, manifestChanged);
   }
-  if (!entry[1].is_string()) {
+  if (!LocalStore::isText(entry[1])) {
     return StoreErrors::badEntry(entry);
   }
   std::optional<std::string> merged =

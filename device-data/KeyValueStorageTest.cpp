@@ -72,8 +72,10 @@ TEST_F(StoreTest, MergingTextThatIsNotJSONGivesTheParsersErrorAndLeavesTheValue)
   ScriptValue answer = merge(ScriptValue::array(
       {ScriptValue::array({"good", "{nope"}), ScriptValue::array({"broken", "{\"b\": 2}"}),
        ScriptValue::array({"good", tooDeep}), ScriptValue::array({"good", "{\"c\": 3}"}),
-       ScriptValue::array({"good", 7})}));
-  ASSERT_EQ(answer[0].size(), 4u) << answer.dump();
+       ScriptValue::array({"good", 7}),
+       // A script text with a lone surrogate (U+D800) arrives so; it is no text.
+       ScriptValue::array({"good", "{\"d\": \"\xED\xA0\x80\"}"})}));
+  ASSERT_EQ(answer[0].size(), 5u) << answer.dump();
   for (int i = 0; i < 3; ++i) {
     EXPECT_TRUE(
         answer[0][i]["message"].get<std::string>().starts_with("The data is not valid JSON"))
@@ -82,6 +84,9 @@ TEST_F(StoreTest, MergingTextThatIsNotJSONGivesTheParsersErrorAndLeavesTheValue)
   }
   EXPECT_EQ(answer[0][3]["message"],
             R"(Entries must be arrays of the form [key: string, value: string], got: ["good",7])");
+  EXPECT_TRUE(answer[0][4]["message"].get<std::string>().starts_with(
+      R"(Entries must be arrays of the form [key: string, value: string], got: ["good",)"))
+      << answer.dump();
   EXPECT_EQ(ScriptValue::parse(valueOf("good").get<std::string>()),
             ScriptValue::parse(R"({"a": 1, "c": 3})"));
   EXPECT_EQ(valueOf("broken"), "{oops");

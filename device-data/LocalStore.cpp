@@ -25,11 +25,6 @@ ui::ScriptValue keyField(const ui::ScriptValue& key) {
   return {{"key", key}};
 }
 
-// A text as the platform knows it: a script value that is a string of UTF-8.
-bool isText(const ui::ScriptValue& value) {
-  return value.is_string() && platform::isValidUTF8(value.get_ref<const std::string&>());
-}
-
 bool excludeFromBackup() {
   auto bundle = platform::Bundle::mainBundle();
   auto setting =
@@ -81,6 +76,10 @@ void keepDamagedManifest() {
 }
 
 } // namespace
+
+bool LocalStore::isText(const ui::ScriptValue& value) {
+  return value.is_string() && platform::isValidUTF8(value.get_ref<const std::string&>());
+}
 
 std::optional<ui::ErrorRecord> LocalStore::checkKey(const ui::ScriptValue& key) {
   if (!isText(key)) {

@@ -25,6 +25,10 @@ class LocalStore {
 public:
   static constexpr std::size_t InlineThreshold = 1024;
 
+  // A text as the platform knows it: a string of UTF-8. A script text with a
+  // lone surrogate arrives as a string that is not UTF-8, and is no text:
+  // the UTF-8 files could not hold it as it is.
+  static bool isText(const ui::ScriptValue& value);
   // Key errors, logged as they are made; none for a text of one unit or more.
   static std::optional<ui::ErrorRecord> checkKey(const ui::ScriptValue& key);
   // The whole file as UTF-8 text; none and no error when nothing is at

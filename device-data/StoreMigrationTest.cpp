@@ -312,8 +312,16 @@ TEST_F(StoreMigrationTest, AClearingRemovesEveryOlderCopyOfTheStore) {
   olderStore(FirstCandidate, "left");
   make(SecondCandidate, "file");
 
-  EXPECT_EQ(run([](KeyValueStorage& s, const ui::Respond& r) { s.clearStore(r); }, started.get()),
-            ScriptValue::parse("[null]"));
+  auto clear = [&] {
+    return run([](KeyValueStorage& s, const ui::Respond& r) { s.clearStore(r); }, started.get());
+  };
+  // The storage directory goes last: a clearing stopped by an older copy
+  // that stays must not leave that copy to be carried over again.
+  files->fail(FileOperation::RemoveItem, diskFull(), "Documents/HSTLocalStorage_V1", 1);
+  EXPECT_EQ(clear()[0]["message"], "Failed to delete storage directory. " + diskFull().text());
+  EXPECT_TRUE(exists(storageDirectory()));
+
+  EXPECT_EQ(clear(), ScriptValue::parse("[null]"));
   EXPECT_EQ(read(*createStore()),
             ScriptValue::parse(R"([null, [["carried", null], ["left", null]]])"));
   expectAt(FirstCandidate, "");

@@ -1,7 +1,8 @@
 // The manifest loader over arbitrary file bytes: the manifest parser reads
-// any text as the general JSON parser does, whole or in pieces, whatever the manifest file holds
-// the store starts without crashing, and a manifest that it saves afterwards
-// loads back with the same keys.
+// any text as the general JSON parser does, whole or in pieces, whatever the
+// manifest file holds the store starts without crashing, a manifest that it
+// cannot read as an object is kept aside with all its bytes, and a manifest
+// that it saves afterwards loads back with the same keys.
 
 #include "FuzzStore.h"
 #include "ManifestParser.h"
@@ -12,8 +13,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -60,6 +63,25 @@ void compareParsers(const std::string& text, std::size_t pieceSize) {
   }
 }
 
+// Checks that each manifest the store put aside holds `text`, and removes it,
+// so that the kept files do not pile up over the run.
+void takeKeptManifests(const std::string& text) {
+  for (const auto& entry :
+       std::filesystem::directory_iterator(StoragePaths::storageFolderPath(""))) {
+    if (!entry.path().filename().string().starts_with("damaged-manifest-")) {
+      continue;
+    }
+    std::stringstream kept;
+    kept << std::ifstream(entry.path(), std::ios::binary).rdbuf();
+    if (kept.str() != text) {
+      fuzzFailure(
+          "a damaged manifest was kept as " +
+          ScriptValue(kept.str()).dump(-1, ' ', false, ScriptValue::error_handler_t::replace));
+    }
+    std::filesystem::remove(entry.path());
+  }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -72,6 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz.reopen();
 
   ScriptValue listed = listKeys(fuzz);
+  takeKeptManifests(text);
   if (!listed[0].is_null()) {
     return 0; // unreadable or not UTF-8: the set-up fails and the file stays
   }

@@ -1,5 +1,6 @@
 #include "HostModules.h"
 
+#include "JSON.h"
 #include "NativeLog.h"
 
 #include "platform/RunLoop.h"
@@ -59,7 +60,8 @@ std::optional<ScriptValue> callMethod(const std::weak_ptr<ScriptEngine>& engine,
     auto value = call.value(i);
     if (!value) {
       call.throwTypeError(fullName + ": argument " + std::to_string(i + 1) +
-                          " is not a plain value");
+                          " is not a plain value, or nests more than " +
+                          std::to_string(JSONMaximumDepth) + " deep");
       return std::nullopt;
     }
     arguments.push_back(std::move(*value));

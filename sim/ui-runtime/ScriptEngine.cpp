@@ -1,5 +1,8 @@
 #include "ScriptEngine.h"
 
+#include "EngineText.h"
+#include "EngineValues.h"
+
 #include "platform/Console.h"
 
 #include <duktape.h>
@@ -25,54 +28,11 @@ constexpr const char* NativeEntryKey = DUK_HIDDEN_SYMBOL("nativeEntry");
   std::abort();
 }
 
-// The engine keeps a character outside the basic plane as two three-byte
-// surrogates (CESU-8); this is the surrogate's value at `index`, or 0.
-unsigned surrogateAt(std::string_view text, std::size_t index) {
-  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  if (index + 2 >= text.size() || byte(index) != 0xED || (byte(index + 1) & 0xE0) != 0xA0) {
-    return 0;
-  }
-  return 0xD000u | ((byte(index + 1) & 0x3Fu) << 6) | (byte(index + 2) & 0x3Fu);
-}
-
-// The engine's text as UTF-8; a lone surrogate becomes U+FFFD.
-std::string utf8FromEngine(std::string_view text) {
-  std::string utf8;
-  utf8.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    unsigned high = surrogateAt(text, i);
-    if (high == 0) {
-      utf8.push_back(text[i++]);
-      continue;
-    }
-    unsigned low = surrogateAt(text, i + 3);
-    if (high >= 0xDC00 || low < 0xDC00) {
-      utf8 += "\xEF\xBF\xBD";
-      i += 3;
-      continue;
-    }
-    unsigned codePoint = 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
-    utf8 += {static_cast<char>(0xF0 | (codePoint >> 18)),
-             static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)),
-             static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)),
-             static_cast<char>(0x80 | (codePoint & 0x3F))};
-    i += 6;
-  }
-  return utf8;
-}
-
 std::string stringAt(duk_context* context, duk_idx_t index) {
   duk_size_t size = 0;
   const char* data = duk_get_lstring(context, index, &size);
-  return data ? utf8FromEngine(std::string_view(data, size)) : std::string();
-}
-
-// Values cross as JSON text. Non-ASCII characters go in escaped, so that the
-// engine sees proper surrogate pairs.
-void pushValue(duk_context* context, const ScriptValue& value) {
-  std::string json = value.dump(-1, ' ', true, ScriptValue::error_handler_t::replace);
-  duk_push_lstring(context, json.data(), json.size());
-  duk_json_decode(context, -1);
+  return data ? utf8FromEngine(std::string_view(data, size), LoneSurrogates::Replace)
+              : std::string();
 }
 
 duk_ret_t encodeJSON(duk_context* context, void*) {
@@ -80,8 +40,9 @@ duk_ret_t encodeJSON(duk_context* context, void*) {
   return 1;
 }
 
-// The JSON text of the value at `index`, or none: encoding a cyclic object
-// throws, which must not unwind through native frames.
+// The JSON text of the value at `index` as a log line shows it, or none:
+// encoding a cyclic object throws, which must not unwind through native
+// frames.
 std::optional<std::string> jsonAt(duk_context* context, duk_idx_t index) {
   duk_dup(context, index);
   std::optional<std::string> json;
@@ -91,21 +52,6 @@ std::optional<std::string> jsonAt(duk_context* context, duk_idx_t index) {
   }
   duk_pop(context);
   return json;
-}
-
-std::optional<ScriptValue> plainValueAt(duk_context* context, duk_idx_t index) {
-  if (duk_is_undefined(context, index)) {
-    return ScriptValue();
-  }
-  if (duk_is_function(context, index)) {
-    return std::nullopt;
-  }
-  auto json = jsonAt(context, index);
-  if (!json) {
-    return std::nullopt;
-  }
-  ScriptValue value = ScriptValue::parse(*json, nullptr, false);
-  return value.is_discarded() ? std::nullopt : std::optional(std::move(value));
 }
 
 // Replaces the thrown value at index 0 by its description: the script's text
@@ -137,7 +83,7 @@ bool NativeCall::isString(std::size_t index) const {
 }
 
 std::optional<ScriptValue> NativeCall::value(std::size_t index) const {
-  return index < argumentCount_ ? plainValueAt(engine_.context_, static_cast<duk_idx_t>(index))
+  return index < argumentCount_ ? readPlainValue(engine_.context_, static_cast<duk_idx_t>(index))
                                 : ScriptValue();
 }
 
@@ -239,10 +185,12 @@ bool ScriptEngine::runNative(NativeEntry& entry) {
                               call.typeError_->c_str());
     return false;
   }
-  if (result) {
-    pushValue(context_, *result);
-  } else {
+  if (!result) {
     duk_push_undefined(context_);
+  } else if (!pushPlainValue(context_, *result)) {
+    duk_push_error_object_raw(context_, DUK_ERR_ERROR, nullptr, 0,
+                              "native failure: the answer nests too deeply for the script");
+    return false;
   }
   return true;
 }
@@ -267,17 +215,22 @@ bool ScriptEngine::evaluate(const std::string& source, const std::string& fileNa
 
 std::optional<ScriptValue> ScriptEngine::call(ScriptFunctionId function,
                                               const std::vector<ScriptValue>& arguments) {
+  duk_idx_t top = duk_get_top(context_);
   duk_push_heap_stash(context_);
   duk_get_prop_index(context_, -1, function);
   duk_remove(context_, -2);
   for (const ScriptValue& argument : arguments) {
-    pushValue(context_, argument);
+    if (!pushPlainValue(context_, argument)) {
+      duk_set_top(context_, top);
+      platform::Console::error("script error: an argument nests too deeply to enter the script");
+      return std::nullopt;
+    }
   }
   if (duk_pcall(context_, static_cast<duk_idx_t>(arguments.size())) != DUK_EXEC_SUCCESS) {
     reportErrorAtTop();
     return std::nullopt;
   }
-  std::optional<ScriptValue> result = plainValueAt(context_, -1);
+  std::optional<ScriptValue> result = readPlainValue(context_, -1);
   duk_pop(context_);
   return result.value_or(ScriptValue());
 }

@@ -26,7 +26,9 @@ public:
   bool isFunction(std::size_t index) const;
   bool isString(std::size_t index) const;
   // The argument as a plain value (undefined reads as null); none for a
-  // function or a value that has no plain form, such as a cyclic object.
+  // function, a value that has no plain form, such as a cyclic object, or
+  // one nested more than JSONMaximumDepth deep. A text keeps its lone
+  // surrogates, so it is then not UTF-8 (see `LoneSurrogates::Keep`).
   std::optional<ScriptValue> value(std::size_t index) const;
   // The argument as a log line shows it: a string as it is, an object or a
   // list as JSON, anything else as the script's own text of it.
@@ -71,7 +73,7 @@ public:
   // Runs `source` as a script from `fileName`; false when it threw.
   bool evaluate(const std::string& source, const std::string& fileName);
   // Calls a kept function; its result as a plain value (null when it has
-  // none), or none when it threw.
+  // none), or none when it threw or an argument nests too deeply to enter.
   std::optional<ScriptValue> call(ScriptFunctionId function,
                                   const std::vector<ScriptValue>& arguments);
   // Lets a kept function go.

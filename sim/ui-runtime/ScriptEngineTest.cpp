@@ -75,6 +75,68 @@ TEST_F(ScriptEngineTest, ArgumentsWithoutPlainFormHaveNoValueButAText) {
                                               "function () { [ecmascript code] }"}));
 }
 
+TEST_F(ScriptEngineTest, LoneSurrogatesCrossBothWaysUnchangedAndAreNoUTF8) {
+  ASSERT_TRUE(engine_.evaluate(R"(
+    var texts = ["lone\uD800", "lone\uDBFF", "lone\uFFFD", "\uDC00\uD800 reversed", "pair \uD83D\uDE00"];
+    native.record(texts, texts.map(function (text) { return native.echo(text) === text; }),
+                  native.echo({"key\uD800": 1})["key\uD800"]);
+  )",
+                               "test.js"));
+  ASSERT_EQ(values_.size(), 3u);
+  EXPECT_EQ(values_[0],
+            ScriptValue::array({"lone\xED\xA0\x80", "lone\xED\xAF\xBF", "lone\xEF\xBF\xBD",
+                                "\xED\xB0\x80\xED\xA0\x80 reversed", "pair \xF0\x9F\x98\x80"}))
+      << "each lone surrogate keeps its own three bytes, so no two texts become one";
+  EXPECT_EQ(values_[1], ScriptValue::array({true, true, true, true, true}));
+  EXPECT_EQ(values_[2], ScriptValue(1));
+}
+
+TEST_F(ScriptEngineTest, ValuesAreDefinedNotAssignedOnTheirWayIn) {
+  ASSERT_TRUE(engine_.evaluate(R"(
+    Object.defineProperty(Array.prototype, "0", {set: function () { throw new Error("ran"); }});
+    Object.defineProperty(Object.prototype, "name", {set: function () { throw new Error("ran"); }});
+    var back = native.echo(JSON.parse('{"list": [1], "name": "n", "__proto__": {"polluted": 1}}'));
+    native.record(back.list[0], back.name, back.polluted === undefined, ({}).polluted === undefined);
+  )",
+                               "test.js"));
+  EXPECT_EQ(values_, (std::vector<std::optional<ScriptValue>>{1, "n", true, true}));
+}
+
+TEST_F(ScriptEngineTest, DeepValuesAreRefusedOnTheirWayOutAndNeverStopTheEngineOnTheirWayIn) {
+  auto nested = [](std::size_t depth) {
+    ScriptValue value = "core";
+    for (std::size_t i = 0; i < depth; ++i) {
+      value = ScriptValue::array({std::move(value)});
+    }
+    return value;
+  };
+  engine_.defineFunction({"native"}, "nested", [&](NativeCall& call) -> std::optional<ScriptValue> {
+    return nested(call.value(0)->get<std::size_t>());
+  });
+  ASSERT_TRUE(engine_.evaluate(R"(
+    function nested(depth) { var value = "core"; while (depth--) value = [value]; return value; }
+    native.record([512, 513, 1001].map(function (depth) {
+      return native.echo(nested(depth)) !== undefined;
+    }), function (value) { return JSON.stringify(value).length; });
+  )",
+                               "test.js"));
+  ASSERT_EQ(values_.size(), 2u);
+  EXPECT_EQ(values_[0], ScriptValue::array({true, false, false})) << "native code reads 512 levels";
+
+  // An answer that carries a value read from the script a few levels down
+  // goes back; a deeper one cannot, and the engine says so and goes on.
+  EXPECT_EQ(engine_.call(kept_[0], {nested(512 + 3)}), ScriptValue(2 * (512 + 3) + 6));
+  EXPECT_EQ(engine_.call(kept_[0], {nested(1000)}), ScriptValue(2 * 1000 + 6));
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(engine_.call(kept_[0], {nested(1001)}));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "script error: an argument nests too deeply to enter the script\n");
+  EXPECT_EQ(errorsOf("native.nested(1001);"),
+            "script error: Error: native failure: the answer nests too deeply for the script "
+            "(test.js:1)\n");
+  EXPECT_EQ(errorsOf("native.record(native.nested(1000).length);", true), "");
+}
+
 TEST_F(ScriptEngineTest, KeptFunctionsCanBeCalledUntilReleased) {
   ASSERT_TRUE(
       engine_.evaluate("native.record(function (a, b) { return {sum: a + b}; });", "test.js"));

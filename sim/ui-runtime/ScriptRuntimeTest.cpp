@@ -154,7 +154,8 @@ TEST_F(ScriptRuntimeTest, WrongModuleCallsThrowTypeErrorsAndInvokeNothing) {
       recordedValues(),
       (std::vector<ScriptValue>{
           "TypeError: TestEchoModule.record expects 1 argument, got 2",
-          "TypeError: TestEchoModule.record: argument 1 is not a plain value",
+          "TypeError: TestEchoModule.record: argument 1 is not a plain value, or nests more than "
+          "512 deep",
           "TypeError: TestAdder.add expects 3 arguments (the last a callback function), got 2",
           "TypeError: TestAdder.add expects a callback function as its last argument",
           "TypeError: TestEchoModule.answerTwice expects 1 argument (the last a callback "

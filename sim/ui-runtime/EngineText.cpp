@@ -1,0 +1,117 @@
+#include "EngineText.h"
+
+namespace ui {
+
+namespace {
+
+constexpr std::string_view ReplacementCharacter = "\xEF\xBF\xBD";
+
+unsigned char byteAt(std::string_view text, std::size_t index) {
+  return index < text.size() ? static_cast<unsigned char>(text[index]) : 0;
+}
+
+bool isContinuation(unsigned char byte) {
+  return (byte & 0xC0) == 0x80;
+}
+
+// The surrogate's value whose three bytes begin at `index`, or 0.
+unsigned surrogateAt(std::string_view text, std::size_t index) {
+  if (byteAt(text, index) != 0xED || (byteAt(text, index + 1) & 0xE0) != 0xA0 ||
+      !isContinuation(byteAt(text, index + 2))) {
+    return 0;
+  }
+  return 0xD000u | ((byteAt(text, index + 1) & 0x3Fu) << 6) | (byteAt(text, index + 2) & 0x3Fu);
+}
+
+void appendThreeBytes(std::string& out, unsigned unit) {
+  out += {static_cast<char>(0xE0 | (unit >> 12)), static_cast<char>(0x80 | ((unit >> 6) & 0x3F)),
+          static_cast<char>(0x80 | (unit & 0x3F))};
+}
+
+// How many bytes the character at `index` takes: a UTF-8 sequence, or a
+// surrogate in three bytes; 0 for a byte that begins neither.
+std::size_t characterLength(std::string_view text, std::size_t index) {
+  unsigned char lead = byteAt(text, index);
+  unsigned char second = byteAt(text, index + 1);
+  if (lead < 0x80) {
+    return 1;
+  }
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    return isContinuation(second) ? 2 : 0;
+  }
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    unsigned char lowest = lead == 0xE0 ? 0xA0 : 0x80;
+    return second >= lowest && isContinuation(second) && isContinuation(byteAt(text, index + 2))
+               ? 3
+               : 0;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    unsigned char lowest = lead == 0xF0 ? 0x90 : 0x80;
+    unsigned char highest = lead == 0xF4 ? 0x8F : 0xBF;
+    return second >= lowest && second <= highest && isContinuation(byteAt(text, index + 2)) &&
+                   isContinuation(byteAt(text, index + 3))
+               ? 4
+               : 0;
+  }
+  return 0;
+}
+
+} // namespace
+
+std::string utf8FromEngine(std::string_view engineText, LoneSurrogates loneSurrogates) {
+  std::string utf8;
+  utf8.reserve(engineText.size());
+  for (std::size_t i = 0; i < engineText.size();) {
+    unsigned high = surrogateAt(engineText, i);
+    if (high == 0) {
+      utf8.push_back(engineText[i++]);
+      continue;
+    }
+    unsigned low = surrogateAt(engineText, i + 3);
+    if (high >= 0xDC00 || low < 0xDC00) {
+      utf8 +=
+          loneSurrogates == LoneSurrogates::Keep ? engineText.substr(i, 3) : ReplacementCharacter;
+      i += 3;
+      continue;
+    }
+    unsigned codePoint = 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
+    utf8 += {static_cast<char>(0xF0 | (codePoint >> 18)),
+             static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)),
+             static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)),
+             static_cast<char>(0x80 | (codePoint & 0x3F))};
+    i += 6;
+  }
+  return utf8;
+}
+
+std::string engineTextFromUTF8(std::string_view text) {
+  std::string engineText;
+  engineText.reserve(text.size());
+  // Runs of characters that the engine keeps as they are go in whole.
+  std::size_t runStart = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t length = characterLength(text, i);
+    if (length != 0 && length < 4) {
+      i += length;
+      continue;
+    }
+    engineText += text.substr(runStart, i - runStart);
+    if (length == 0) {
+      engineText += ReplacementCharacter;
+      ++i;
+    } else {
+      unsigned codePoint = ((byteAt(text, i) & 0x07u) << 18) |
+                           ((byteAt(text, i + 1) & 0x3Fu) << 12) |
+                           ((byteAt(text, i + 2) & 0x3Fu) << 6) | (byteAt(text, i + 3) & 0x3Fu);
+      codePoint -= 0x10000;
+      appendThreeBytes(engineText, 0xD800 + (codePoint >> 10));
+      appendThreeBytes(engineText, 0xDC00 + (codePoint & 0x3FF));
+      i += 4;
+    }
+    runStart = i;
+  }
+  engineText += text.substr(runStart);
+  return engineText;
+}
+
+} // namespace ui
