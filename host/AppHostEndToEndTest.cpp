@@ -39,6 +39,18 @@ bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
+// The lines of `out` that the script wrote for its "url" events.
+std::vector<std::string> urlEvents(const std::string& out) {
+  std::vector<std::string> events;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("url event")) {
+      events.push_back(line);
+    }
+  }
+  return events;
+}
+
 bool endsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
@@ -136,13 +148,22 @@ TEST(AppHostEndToEndTest, TheLaunchURLAndEveryOpenedURLReachTheScript) {
   TemporaryDevice device(TemporaryDevice::defaultInfo(), R"(
     var deepLink = host.modules.DeepLink;
     host.registerEntry("main", function (props) {
-      host.log("launched with", props.url);
+      host.log("launched with", props.url, "initial URL", deepLink.getInitialURL());
       host.on("url", function (event) {
         host.log("url event", event.url, "initial URL", deepLink.getInitialURL());
       });
       return "ready";
     });
   )");
+  // The launch URL comes in the launch options, and once the launch is done
+  // it is opened as any URL: the deep-link module then answers it.
+  auto launched = runOnce(device, std::nullopt, {"--url", "demo://launch"});
+  EXPECT_EQ(launched.exitStatus, 0) << launched.error;
+  EXPECT_TRUE(contains(launched.out, "launched with demo://launch initial URL null\n"))
+      << launched.out;
+  EXPECT_EQ(urlEvents(launched.out),
+            (std::vector<std::string>{"url event demo://launch initial URL demo://launch"}));
+
   auto outcome =
       runOnce(device,
               "open-url demo://one\n"
@@ -150,20 +171,14 @@ TEST(AppHostEndToEndTest, TheLaunchURLAndEveryOpenedURLReachTheScript) {
               "continue-activity NSUserActivityTypeBrowsingWeb https://example.com/item/7\n",
               {"--url", "demo://launch"});
   EXPECT_EQ(outcome.exitStatus, 0) << outcome.error;
-  EXPECT_TRUE(contains(outcome.out, "launched with demo://launch\n")) << outcome.out;
-  std::vector<std::string> events;
-  std::istringstream lines(outcome.out);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.starts_with("url event")) {
-      events.push_back(line);
-    }
-  }
-  ASSERT_EQ(events.size(), 3u) << outcome.out;
-  EXPECT_TRUE(events[0].starts_with("url event demo://one ")) << events[0];
-  EXPECT_TRUE(events[1].starts_with("url event https://example.com/two ")) << events[1];
+  auto events = urlEvents(outcome.out);
+  ASSERT_EQ(events.size(), 4u) << outcome.out;
+  EXPECT_TRUE(events[0].starts_with("url event demo://launch ")) << events[0];
+  EXPECT_TRUE(events[1].starts_with("url event demo://one ")) << events[1];
+  EXPECT_TRUE(events[2].starts_with("url event https://example.com/two ")) << events[2];
   // The last event reaches the script after every platform event has been
   // handled: the web link was announced but did not replace the initial URL.
-  EXPECT_EQ(events[2], "url event https://example.com/item/7 initial URL https://example.com/two");
+  EXPECT_EQ(events[3], "url event https://example.com/item/7 initial URL https://example.com/two");
 }
 
 TEST(AppHostEndToEndTest, TheOtherActivityEventsReachTheDelegateAndAreAnswered) {

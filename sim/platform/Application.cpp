@@ -100,6 +100,28 @@ void Application::setSharedApplication(std::shared_ptr<Application> application)
   shared = std::move(application);
 }
 
+void Application::finishLaunching(const std::optional<URL>& launchURL) {
+  LaunchOptions launchOptions;
+  if (launchURL) {
+    launchOptions = Dictionary{{LaunchOptionsURLKey, launchURL->absoluteString()}};
+  }
+  auto* will = dynamic_cast<WillFinishLaunchingCallback*>(delegate_.get());
+  bool willAnswer =
+      will == nullptr || will->application_willFinishLaunchingWithOptions(*this, launchOptions);
+  auto* did = dynamic_cast<DidFinishLaunchingCallback*>(delegate_.get());
+  bool didAnswer =
+      did == nullptr || did->application_didFinishLaunchingWithOptions(*this, launchOptions);
+  if (!launchURL) {
+    return;
+  }
+  if (willAnswer && didAnswer) {
+    deliver(OpenURLEvent{*launchURL, Dictionary::object()});
+  } else {
+    Console::out("launch URL " + launchURL->absoluteString() +
+                 ": not opened, the launch answered false");
+  }
+}
+
 void Application::deliver(const PlatformEvent& event) {
   std::visit(EventDelivery{*this, delegate_}, event);
 }

@@ -16,6 +16,13 @@ public:
   const ObjectPtr& delegate() const { return delegate_; }
   void setDelegate(ObjectPtr delegate) { delegate_ = std::move(delegate); }
 
+  // Tells the delegate that launching will finish and then that it has
+  // finished, with `launchURL`, if any, in the launch options. An
+  // application launched to open a URL is then asked to open it, as any
+  // opened URL with no open options, unless either launch callback answered
+  // false (one that the delegate does not implement counts as true).
+  void finishLaunching(const std::optional<URL>& launchURL);
+
   // Delivers one event and reports on standard output what the delegate
   // answered; an event that the delegate does not handle is reported on
   // standard error.

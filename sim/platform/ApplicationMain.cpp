@@ -72,16 +72,8 @@ int ApplicationMain(int argc, char* argv[], const std::optional<std::string>& pr
   Application::setSharedApplication(application);
   application->setDelegate(makeDelegate(delegateClassName));
 
-  LaunchOptions launchOptions;
-  if (arguments->launchURL) {
-    launchOptions = Dictionary{{LaunchOptionsURLKey, *arguments->launchURL}};
-  }
-  if (auto* will = dynamic_cast<WillFinishLaunchingCallback*>(application->delegate().get())) {
-    will->application_willFinishLaunchingWithOptions(*application, launchOptions);
-  }
-  if (auto* did = dynamic_cast<DidFinishLaunchingCallback*>(application->delegate().get())) {
-    did->application_didFinishLaunchingWithOptions(*application, launchOptions);
-  }
+  application->finishLaunching(arguments->launchURL ? URL::fromString(*arguments->launchURL)
+                                                    : std::nullopt);
 
   RunLoop::main().run(STDIN_FILENO, MaximumEventLineLength,
                       [&](const InputLine& line) { application->deliverEventLine(line); });
