@@ -11,7 +11,6 @@
 #include "platform/FileSystem.h"
 #include "platform/SystemLog.h"
 #include "platform/Text.h"
-#include "ui-runtime/JSON.h"
 #include "ui-runtime/NativeLog.h"
 
 #include <chrono>
@@ -41,7 +40,7 @@ bool excludeFromBackup() {
 // The manifest file read piece by piece into the in-memory manifest, when it
 // holds the store's own form; none for any other text, and when it cannot be
 // read, which the whole read then reports.
-std::optional<ui::ScriptValue> readManifestInPieces() {
+std::optional<ManifestTable> readManifestInPieces() {
   ManifestPieceParser parser;
   auto failure = platform::FileSystem::current()->readInPieces(
       StoragePaths::manifestFilePath(),
@@ -166,7 +165,7 @@ void LocalStore::applyBackupSetting() {
 }
 
 std::optional<ui::ErrorRecord> LocalStore::loadManifest() {
-  if (std::optional<ui::ScriptValue> manifest = readManifestInPieces()) {
+  if (std::optional<ManifestTable> manifest = readManifestInPieces()) {
     manifestEntries_ = std::move(*manifest);
     return std::nullopt;
   }
@@ -182,7 +181,7 @@ std::optional<ui::ErrorRecord> LocalStore::loadManifest() {
   if (!text) {
     ui::nativeLog(ui::LogTrace, __FILE__, __LINE__,
                   "Manifest does not exist - creating a new one.\n\n%@", {});
-    manifestEntries_ = ui::ScriptValue::object();
+    manifestEntries_.clear();
     return std::nullopt;
   }
   // The store writes no byte-order mark, but another writer may have put one
@@ -190,29 +189,27 @@ std::optional<ui::ErrorRecord> LocalStore::loadManifest() {
   if (text->starts_with(ByteOrderMark)) {
     text->erase(0, ByteOrderMark.size());
   }
-  platform::PlatformError parseError;
-  std::optional<ui::ScriptValue> manifest = ManifestParser::parse(std::move(*text), parseError);
-  if (manifest && manifest->is_object()) {
+  std::optional<platform::PlatformError> parseError;
+  if (std::optional<ManifestTable> manifest = ManifestParser::parse(std::move(*text), parseError)) {
     manifestEntries_ = std::move(*manifest);
     return std::nullopt;
   }
   ui::nativeLog(ui::LogError, __FILE__, __LINE__,
                 "Failed to parse manifest - creating a new one.\n\n%@",
-                {manifest ? ui::LogArgument() : parseError.text()});
+                {parseError ? parseError->text() : ui::LogArgument()});
   keepDamagedManifest();
-  manifestEntries_ = ui::ScriptValue::object();
+  manifestEntries_.clear();
   return std::nullopt;
 }
 
 std::optional<std::string> LocalStore::loadValue(const std::string& key,
                                                  std::optional<ui::ErrorRecord>& error) {
-  auto member = manifestEntries_.find(key);
-  if (member == manifestEntries_.end()) {
+  const ManifestTable::Member* member = manifestEntries_.find(key);
+  if (member == nullptr || member->kind == ManifestTable::Kind::OtherJSON) {
     return std::nullopt;
   }
-  if (!member->is_null()) {
-    return member->is_string() ? std::optional<std::string>(member->get_ref<const std::string&>())
-                               : std::nullopt;
+  if (member->kind == ManifestTable::Kind::Text) {
+    return std::string(member->value);
   }
   if (auto cached = SharedStoreState::valueCache().object(key)) {
     return **cached;
@@ -223,7 +220,7 @@ std::optional<std::string> LocalStore::loadValue(const std::string& key,
                                              platform::utf16Length(*value));
   } else if (!error) {
     // The value file is gone; the manifest file forgets the key at its next save.
-    manifestEntries_.erase(member);
+    manifestEntries_.remove(key);
   }
   return value;
 }
@@ -241,8 +238,8 @@ std::optional<ui::ErrorRecord> LocalStore::storeEntry(const ui::ScriptValue& ent
   }
   const std::string& key = entry[0].get_ref<const std::string&>();
   const std::string& value = entry[1].get_ref<const std::string&>();
-  auto member = manifestEntries_.find(key);
-  bool inValueFile = member != manifestEntries_.end() && member->is_null();
+  const ManifestTable::Member* member = manifestEntries_.find(key);
+  bool inValueFile = member != nullptr && member->kind == ManifestTable::Kind::Null;
   std::size_t length = platform::utf16Length(value);
 
   if (length <= InlineThreshold) {
@@ -250,7 +247,7 @@ std::optional<ui::ErrorRecord> LocalStore::storeEntry(const ui::ScriptValue& ent
       dropValueFile(key);
     }
     manifestChanged = true;
-    manifestEntries_[key] = value;
+    manifestEntries_.set(key, ManifestTable::Kind::Text, value);
     return std::nullopt;
   }
 
@@ -262,26 +259,26 @@ std::optional<ui::ErrorRecord> LocalStore::storeEntry(const ui::ScriptValue& ent
   unneededValueFiles_.erase(key);
   if (!inValueFile) {
     manifestChanged = true;
-    manifestEntries_[key] = nullptr;
+    manifestEntries_.set(key, ManifestTable::Kind::Null);
   }
   return std::nullopt;
 }
 
 void LocalStore::removeEntry(const std::string& key, bool& manifestChanged) {
-  auto member = manifestEntries_.find(key);
-  if (member == manifestEntries_.end()) {
+  const ManifestTable::Member* member = manifestEntries_.find(key);
+  if (member == nullptr) {
     return;
   }
-  if (member->is_null()) {
+  if (member->kind == ManifestTable::Kind::Null) {
     dropValueFile(key);
   }
-  manifestEntries_.erase(member);
+  manifestEntries_.remove(key);
   manifestChanged = true;
 }
 
 std::optional<ui::ErrorRecord> LocalStore::saveManifest() {
   platform::PlatformError writerError;
-  std::optional<std::string> text = ui::writeJSON(manifestEntries_, writerError);
+  std::optional<std::string> text = manifestEntries_.toJSON(writerError);
   std::optional<platform::PlatformError> failure =
       text ? platform::FileSystem::current()->writeTextAtomically(StoragePaths::manifestFilePath(),
                                                                   *text)
@@ -299,12 +296,10 @@ std::optional<ui::ErrorRecord> LocalStore::saveManifest() {
 
 ui::ScriptValue LocalStore::keys() const {
   ui::ScriptValue keys = ui::ScriptValue::array();
-  if (manifestEntries_.is_object()) {
-    auto& list = keys.get_ref<ui::ScriptValue::array_t&>();
-    list.reserve(manifestEntries_.size());
-    for (const auto& [key, value] : manifestEntries_.get_ref<const ui::ScriptValue::object_t&>()) {
-      list.emplace_back(key);
-    }
+  auto& list = keys.get_ref<ui::ScriptValue::array_t&>();
+  list.reserve(manifestEntries_.size());
+  for (const ManifestTable::Member& member : manifestEntries_.members()) {
+    list.emplace_back(std::string(member.key));
   }
   return keys;
 }
@@ -317,7 +312,7 @@ void LocalStore::dropValueFile(const std::string& key) {
 void LocalStore::reset(bool unprepare) {
   // The manifest file may still name the value files that were to go.
   unneededValueFiles_.clear();
-  manifestEntries_ = ui::ScriptValue::object();
+  manifestEntries_.clear();
   if (unprepare) {
     isPrepared_ = false;
   }

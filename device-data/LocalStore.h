@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ManifestTable.h"
+
 #include "ui-runtime/ErrorRecord.h"
 
 #include <atomic>
@@ -11,10 +13,10 @@
 // every store operation is built. Everything here runs on the store queue,
 // except `reset`, which the owner calls when no operation of it can run.
 //
-// The in-memory manifest is a JSON object: a member per key, holding the
-// value text when the value is short, or null (the null marker) when the
-// value lies in the key's value file. Members of any other kind (only a
-// manifest written by someone else has them) read as absent and are kept.
+// The in-memory manifest (see ManifestTable) holds a member per key: the
+// value text when the value is short, or the null marker when the value lies
+// in the key's value file. Members of any other kind (only a manifest written
+// by someone else has them) read as absent and are kept.
 //
 // A value file that the in-memory manifest no longer needs (its key was
 // removed or now holds a short value) is deleted only after a manifest file
@@ -72,7 +74,7 @@ private:
 
   // Read from any thread through the store object's `isReady`.
   std::atomic<bool> isPrepared_{false};
-  ui::ScriptValue manifestEntries_ = nullptr;
+  ManifestTable manifestEntries_;
   // Keys whose value files are to be deleted after the next save.
   std::set<std::string> unneededValueFiles_;
 };

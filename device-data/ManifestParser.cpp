@@ -5,12 +5,17 @@
 #include "platform/MemoryRelease.h"
 #include "ui-runtime/JSON.h"
 
-std::optional<ui::ScriptValue> ManifestParser::parse(std::string text,
-                                                     platform::PlatformError& error) {
+std::optional<ManifestTable> ManifestParser::parse(std::string text,
+                                                   std::optional<platform::PlatformError>& error) {
   ManifestPieceParser pieces;
-  std::optional<ui::ScriptValue> manifest = pieces.parse(text) ? pieces.finish() : std::nullopt;
+  std::optional<ManifestTable> manifest = pieces.parse(text) ? pieces.finish() : std::nullopt;
   if (!manifest) {
-    manifest = ui::parseJSON(text, error);
+    platform::PlatformError parseError;
+    if (std::optional<ui::ScriptValue> value = ui::parseJSON(text, parseError)) {
+      manifest = ManifestTable::fromJSON(*value);
+    } else {
+      error = parseError;
+    }
   }
   platform::releaseLargeBuffer(std::move(text));
   return manifest;

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ManifestTable.h"
+
 #include "platform/PlatformError.h"
-#include "ui-runtime/ScriptBinding.h"
 
 #include <optional>
 #include <string>
@@ -10,11 +11,13 @@
 // in-memory manifest.
 class ManifestParser {
 public:
-  // The JSON value that `text` holds, exactly as ui::parseJSON gives it, or
-  // none with that parser's error. The store's own form goes through
+  // The manifest that `text` holds, read as ui::parseJSON reads it; none when
+  // the text is no JSON object, with that parser's error, or with no error
+  // when the text is JSON of another kind. The store's own form goes through
   // ManifestPieceParser, which builds no document of the text's size; the
   // general parser reads what only someone else writes. Takes the text,
   // which runs to megabytes, and gives its memory back to the system once
   // read.
-  static std::optional<ui::ScriptValue> parse(std::string text, platform::PlatformError& error);
+  static std::optional<ManifestTable> parse(std::string text,
+                                            std::optional<platform::PlatformError>& error);
 };

@@ -20,7 +20,7 @@ std::string writtenManifest() {
 }
 
 // The text fed to the piece parser in pieces of `pieceSize` bytes.
-std::optional<ui::ScriptValue> parseInPieces(std::string_view text, std::size_t pieceSize) {
+std::optional<ManifestTable> parseInPieces(std::string_view text, std::size_t pieceSize) {
   ManifestPieceParser parser;
   for (std::size_t at = 0; at < text.size(); at += pieceSize) {
     if (!parser.parse(text.substr(at, pieceSize))) {
@@ -93,22 +93,25 @@ TEST(ManifestParserTest, AnswersEveryTextAsTheGeneralParserDoes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 80));
     platform::PlatformError expectedError;
-    platform::PlatformError error;
-    std::optional<ui::ScriptValue> expected = ui::parseJSON(c.text, expectedError);
-    std::optional<ui::ScriptValue> parsed = ManifestParser::parse(c.text, error);
+    std::optional<ui::ScriptValue> value = ui::parseJSON(c.text, expectedError);
+    std::optional<ManifestTable> expected = value ? ManifestTable::fromJSON(*value) : std::nullopt;
+    std::optional<platform::PlatformError> error;
+    std::optional<ManifestTable> parsed = ManifestParser::parse(c.text, error);
     ASSERT_EQ(parsed.has_value(), expected.has_value());
     if (expected) {
-      EXPECT_EQ(*parsed, *expected);
+      EXPECT_TRUE(*parsed == *expected);
     } else {
-      EXPECT_EQ(error.text(), expectedError.text());
+      // A parser's error, or none for JSON of another kind.
+      EXPECT_EQ(error.has_value(), !value);
+      EXPECT_EQ(error ? error->text() : "", value ? "" : expectedError.text());
     }
     for (std::size_t pieceSize : {std::size_t(1), std::size_t(5), std::size_t(64), c.text.size()}) {
       SCOPED_TRACE(pieceSize);
-      std::optional<ui::ScriptValue> inPieces =
+      std::optional<ManifestTable> inPieces =
           parseInPieces(c.text, std::max(pieceSize, std::size_t(1)));
       ASSERT_EQ(inPieces.has_value(), c.readInPieces);
       if (inPieces) {
-        EXPECT_EQ(*inPieces, *expected);
+        EXPECT_TRUE(*inPieces == *expected);
       }
     }
   }

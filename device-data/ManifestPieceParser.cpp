@@ -1,47 +1,12 @@
 #include "ManifestPieceParser.h"
 
 #include "platform/Text.h"
-
-#include <cstdint>
-#include <cstring>
+#include "ui-runtime/JSON.h"
 
 namespace {
 
 bool isBlank(char character) {
   return character == ' ' || character == '\n' || character == '\r' || character == '\t';
-}
-
-// The first quote, backslash or control character at or after `from`, or
-// `end`; `aboveASCII` becomes true when a byte before it is above 0x7F.
-// Eight bytes at a time while none of them is one of those.
-const char* endOfPlainText(const char* from, const char* end, bool& aboveASCII) {
-  constexpr std::uint64_t ones = 0x0101010101010101;
-  constexpr std::uint64_t highBits = 0x8080808080808080;
-  std::uint64_t seen = 0;
-  const char* at = from;
-  for (; end - at >= 8; at += 8) {
-    std::uint64_t block;
-    std::memcpy(&block, at, sizeof block);
-    std::uint64_t quotes = block ^ (ones * '"');
-    std::uint64_t backslashes = block ^ (ones * '\\');
-    // A byte that is zero, or below 0x20, sets its high bit here (and maybe
-    // the bytes after it, which the byte loop below sorts out).
-    std::uint64_t special = ((quotes - ones) & ~quotes) | ((backslashes - ones) & ~backslashes) |
-                            ((block - ones * 0x20) & ~block);
-    if ((special & highBits) != 0) {
-      break;
-    }
-    seen |= block;
-  }
-  for (; at < end; ++at) {
-    auto byte = static_cast<unsigned char>(*at);
-    if (byte == '"' || byte == '\\' || byte < 0x20) {
-      break;
-    }
-    seen |= byte;
-  }
-  aboveASCII = aboveASCII || (seen & highBits) != 0;
-  return at;
 }
 
 std::optional<char32_t> hexUnit(std::string_view digits) {
@@ -130,11 +95,11 @@ bool ManifestPieceParser::parse(std::string_view piece) {
   return !failed_;
 }
 
-std::optional<ui::ScriptValue> ManifestPieceParser::finish() {
+std::optional<ManifestTable> ManifestPieceParser::finish() {
   if (failed_ || expect_ != Expect::Nothing) {
     return std::nullopt;
   }
-  return std::move(manifest_);
+  return ManifestTable(std::move(members_), std::move(texts_));
 }
 
 bool ManifestPieceParser::takeSyntax(char character) {
@@ -191,16 +156,23 @@ bool ManifestPieceParser::continueText(const char*& at, const char* end) {
         return true; // the escape goes on in the next piece
       }
     }
-    const char* plainEnd = endOfPlainText(at, end, textHasBytesAboveASCII_);
-    text_.append(at, plainEnd);
-    at = plainEnd;
+    const char* plainStart = at;
+    at += ui::plainJSONTextLength({at, std::size_t(end - at)}, textHasBytesAboveASCII_);
     if (at == end) {
+      text_.append(plainStart, at);
       return true;
     }
     char character = *at++;
     if (character == '"') {
-      return finishText();
+      // Most texts lie whole in one piece and hold no escape: they are taken
+      // from the piece as they stand.
+      if (text_.empty()) {
+        return finishText({plainStart, std::size_t(at - 1 - plainStart)});
+      }
+      text_.append(plainStart, at - 1);
+      return finishText(text_);
     }
+    text_.append(plainStart, at - 1);
     if (character != '\\') {
       return false; // a control character, which JSON texts must escape
     }
@@ -220,22 +192,18 @@ bool ManifestPieceParser::continueEscape(const char*& at, const char* end) {
   return known;
 }
 
-bool ManifestPieceParser::finishText() {
+bool ManifestPieceParser::finishText(std::string_view text) {
   inText_ = false;
   // Escapes give whole characters, so the text is UTF-8 exactly when the
   // file's bytes in it are.
-  if (textHasBytesAboveASCII_ && !platform::isValidUTF8(text_)) {
+  if (textHasBytesAboveASCII_ && !platform::isValidUTF8(text)) {
     return false;
   }
   if (textIsKey_) {
-    key_ = std::move(text_);
+    key_ = texts_.keep(text);
     expect_ = Expect::Colon;
   } else {
-    // Members usually arrive in the writer's order, which is the map's; of
-    // members with the same name the last one counts, as with the general
-    // parser.
-    auto& members = manifest_.get_ref<ui::ScriptValue::object_t&>();
-    members.insert_or_assign(members.end(), std::move(key_), ui::ScriptValue(std::move(text_)));
+    members_.push_back({key_, texts_.keep(text), ManifestTable::Kind::Text});
     expect_ = Expect::CommaOrEnd;
   }
   return true;
@@ -252,8 +220,7 @@ bool ManifestPieceParser::continueNull(const char*& at, const char* end) {
     }
   }
   nullLetters_ = 0;
-  auto& members = manifest_.get_ref<ui::ScriptValue::object_t&>();
-  members.insert_or_assign(members.end(), std::move(key_), ui::ScriptValue());
+  members_.push_back({key_, {}, ManifestTable::Kind::Null});
   expect_ = Expect::CommaOrEnd;
   return true;
 }

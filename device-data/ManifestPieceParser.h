@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui-runtime/ScriptBinding.h"
+#include "ManifestTable.h"
 
 #include <optional>
 #include <string>
@@ -18,7 +18,7 @@ public:
   // form, when the rest need not be read.
   bool parse(std::string_view piece);
   // The manifest, when the whole text was of the form.
-  std::optional<ui::ScriptValue> finish();
+  std::optional<ManifestTable> finish();
 
 private:
   enum class Expect { ObjectStart, FirstKeyOrEnd, Colon, Value, CommaOrEnd, Key, Nothing };
@@ -28,7 +28,7 @@ private:
   // Reads on in the text begun before; false when it is not a JSON text.
   bool continueText(const char*& at, const char* end);
   bool continueEscape(const char*& at, const char* end);
-  bool finishText();
+  bool finishText(std::string_view text);
   bool continueNull(const char*& at, const char* end);
 
   Expect expect_ = Expect::ObjectStart;
@@ -42,6 +42,9 @@ private:
   std::string escape_;
   // How many letters of "null" have been read.
   std::size_t nullLetters_ = 0;
-  std::string key_;
-  ui::ScriptValue manifest_ = ui::ScriptValue::object();
+  // The texts of the members read so far; the key of the member being read
+  // is kept there already.
+  TextArena texts_;
+  std::vector<ManifestTable::Member> members_;
+  std::string_view key_;
 };

@@ -65,6 +65,8 @@ TEST_F(SaveGroupTest, CallsInFlightShareOneSaveAndAreAnsweredInOrderOnceSaved) {
       ScriptValue::parse(R"([null, ["a", "long", "m"]])"),
   };
   ASSERT_EQ(answered.size(), expected.size());
+  ScriptValue& listedKeys = answered.back().answer[1];
+  std::sort(listedKeys.begin(), listedKeys.end()); // listed in no particular order
   for (std::size_t i = 0; i < answered.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(answered[i].answer, expected[i]);

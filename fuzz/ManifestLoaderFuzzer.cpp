@@ -31,11 +31,15 @@ std::set<std::string> keySet(const ScriptValue& keys) {
   return std::set<std::string>(keys.begin(), keys.end());
 }
 
-std::string describe(const std::optional<ScriptValue>& value) {
-  return value ? value->dump() : "no value";
+std::string describe(const std::optional<ManifestTable>& manifest) {
+  if (!manifest) {
+    return "no manifest";
+  }
+  platform::PlatformError error;
+  return manifest->toJSON(error).value_or("a manifest that cannot be written");
 }
 
-std::optional<ScriptValue> parseInPieces(std::string_view text, std::size_t pieceSize) {
+std::optional<ManifestTable> parseInPieces(std::string_view text, std::size_t pieceSize) {
   ManifestPieceParser parser;
   for (std::size_t at = 0; at < text.size(); at += pieceSize) {
     if (!parser.parse(text.substr(at, pieceSize))) {
@@ -49,14 +53,16 @@ std::optional<ScriptValue> parseInPieces(std::string_view text, std::size_t piec
 // bytes, as the general parser does, or leaves it to that parser.
 void compareParsers(const std::string& text, std::size_t pieceSize) {
   platform::PlatformError ignored;
-  std::optional<ScriptValue> general = ui::parseJSON(text, ignored);
-  std::optional<ScriptValue> manifest = ManifestParser::parse(text, ignored);
-  if (general != manifest) {
+  std::optional<ScriptValue> value = ui::parseJSON(text, ignored);
+  std::optional<ManifestTable> general = value ? ManifestTable::fromJSON(*value) : std::nullopt;
+  std::optional<platform::PlatformError> error;
+  std::optional<ManifestTable> manifest = ManifestParser::parse(text, error);
+  if (general != manifest || error.has_value() != !value) {
     fuzzFailure("the manifest parser reads " + describe(manifest) + ", the JSON parser " +
                 describe(general));
   }
-  std::optional<ScriptValue> whole = parseInPieces(text, std::max(text.size(), std::size_t(1)));
-  std::optional<ScriptValue> inPieces = parseInPieces(text, pieceSize);
+  std::optional<ManifestTable> whole = parseInPieces(text, std::max(text.size(), std::size_t(1)));
+  std::optional<ManifestTable> inPieces = parseInPieces(text, pieceSize);
   if (inPieces != whole || (whole && whole != general)) {
     fuzzFailure("the piece parser reads " + describe(inPieces) + " in pieces of " +
                 std::to_string(pieceSize) + " bytes, " + describe(whole) + " whole");

@@ -19,28 +19,34 @@ bool needsEscape(unsigned char byte) {
   return byte < 0x20 || byte == '"' || byte == '\\';
 }
 
-// Where the next byte that needs escaping lies at or after `from`, or the
-// text's size. Manifest texts are long runs of plain bytes, so they are
-// scanned sixteen or eight bytes at a time.
-std::size_t nextEscape(std::string_view text, std::size_t from) {
-  std::size_t at = from;
+} // namespace
+
+std::size_t plainJSONTextLength(std::string_view text, bool& aboveASCII) {
+  std::size_t at = 0;
 #if defined(__SSE2__)
   const __m128i quote = _mm_set1_epi8('"');
   const __m128i backslash = _mm_set1_epi8('\\');
   const __m128i lastControl = _mm_set1_epi8(0x1F);
+  __m128i seen = _mm_setzero_si128();
   for (; at + 16 <= text.size(); at += 16) {
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
     __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, lastControl), bytes);
     __m128i hits = _mm_or_si128(
         _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)), control);
     if (int mask = _mm_movemask_epi8(hits)) {
-      return at + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+      int plain = __builtin_ctz(static_cast<unsigned>(mask));
+      int highBits = _mm_movemask_epi8(seen) | (_mm_movemask_epi8(bytes) & ((1 << plain) - 1));
+      aboveASCII = aboveASCII || highBits != 0;
+      return at + static_cast<std::size_t>(plain);
     }
+    seen = _mm_or_si128(seen, bytes);
   }
+  aboveASCII = aboveASCII || _mm_movemask_epi8(seen) != 0;
 #else
   constexpr std::uint64_t Ones = 0x0101010101010101;
   constexpr std::uint64_t Highs = 0x8080808080808080;
   auto hasZeroByte = [](std::uint64_t w) { return (w - Ones) & ~w & Highs; };
+  std::uint64_t seen = 0;
   for (; at + 8 <= text.size(); at += 8) {
     std::uint64_t word;
     std::memcpy(&word, text.data() + at, sizeof word);
@@ -48,44 +54,19 @@ std::size_t nextEscape(std::string_view text, std::size_t from) {
     if ((control | hasZeroByte(word ^ (Ones * '"')) | hasZeroByte(word ^ (Ones * '\\'))) != 0) {
       break;
     }
+    seen |= word;
   }
+  aboveASCII = aboveASCII || (seen & Highs) != 0;
 #endif
-  while (at < text.size() && !needsEscape(static_cast<unsigned char>(text[at]))) {
-    ++at;
+  for (; at < text.size() && !needsEscape(static_cast<unsigned char>(text[at])); ++at) {
+    aboveASCII = aboveASCII || static_cast<unsigned char>(text[at]) > 0x7F;
   }
   return at;
 }
 
-// The text being written. Plain appends to a std::string check and grow
-// one byte at a time; the manifest is a million of them, so space is made in
-// larger steps and bytes are then put in place.
-class Output {
-public:
-  void put(char byte) {
-    reserve(1);
-    text_[used_++] = byte;
-  }
-  void put(std::string_view bytes) {
-    reserve(bytes.size());
-    std::memcpy(text_.data() + used_, bytes.data(), bytes.size());
-    used_ += bytes.size();
-  }
-  void reserve(std::size_t more) {
-    if (used_ + more > text_.size()) {
-      text_.resize(std::max(2 * text_.size(), used_ + more));
-    }
-  }
-  std::string finish() {
-    text_.resize(used_);
-    return std::move(text_);
-  }
+namespace {
 
-private:
-  std::string text_ = std::string(1024, '\0');
-  std::size_t used_ = 0;
-};
-
-void appendEscaped(Output& out, unsigned char byte) {
+void appendEscaped(JSONOutput& out, unsigned char byte) {
   static constexpr char Hex[] = "0123456789abcdef";
   switch (byte) {
   case '"':
@@ -110,10 +91,11 @@ void appendEscaped(Output& out, unsigned char byte) {
   }
 }
 
-void appendString(Output& out, std::string_view text) {
+void appendString(JSONOutput& out, std::string_view text) {
   out.put('"');
+  bool aboveASCII = false; // UTF-8 is checked once, over the whole output
   for (std::size_t runStart = 0;;) {
-    std::size_t escape = nextEscape(text, runStart);
+    std::size_t escape = runStart + plainJSONTextLength(text.substr(runStart), aboveASCII);
     out.put(text.substr(runStart, escape - runStart));
     if (escape == text.size()) {
       break;
@@ -126,7 +108,7 @@ void appendString(Output& out, std::string_view text) {
 
 // False when the value cannot be written: too deep or a number that is not
 // finite.
-bool appendValue(Output& out, const ScriptValue& value, std::size_t depth) {
+bool appendValue(JSONOutput& out, const ScriptValue& value, std::size_t depth) {
   switch (value.type()) {
   case ScriptValue::value_t::object: {
     if (depth >= JSONMaximumDepth) {
@@ -181,20 +163,58 @@ bool appendValue(Output& out, const ScriptValue& value, std::size_t depth) {
   }
 }
 
-} // namespace
-
-std::optional<std::string> writeJSON(const ScriptValue& value, platform::PlatformError& error) {
-  Output out;
-  bool written = appendValue(out, value, 0);
+// The written text, when `written` and UTF-8; escaping leaves bytes above
+// 0x7F alone, so the output is UTF-8 exactly when every text written is.
+std::optional<std::string> finishWriting(JSONOutput& out, bool written,
+                                         platform::PlatformError& error) {
   std::string text = out.finish();
-  // Escaping leaves bytes above 0x7F alone, so the output is UTF-8 exactly
-  // when every text of the value is.
   if (!written || !platform::isValidUTF8(text)) {
     error = {JSONErrorDomain, JSONInvalidErrorCode,
              written ? "Invalid text in JSON write: not UTF-8" : "Invalid value in JSON write"};
     return std::nullopt;
   }
   return text;
+}
+
+} // namespace
+
+std::optional<std::string> writeJSON(const ScriptValue& value, platform::PlatformError& error) {
+  JSONOutput out;
+  bool written = appendValue(out, value, 0);
+  return finishWriting(out, written, error);
+}
+
+JSONObjectWriter::JSONObjectWriter(std::size_t expectedBytes) : out_(expectedBytes) {
+  out_.put('{');
+}
+
+void JSONObjectWriter::addText(std::string_view name, std::string_view text) {
+  startMember(name);
+  appendString(out_, text);
+}
+
+void JSONObjectWriter::addNull(std::string_view name) {
+  startMember(name);
+  out_.put("null");
+}
+
+void JSONObjectWriter::addJSON(std::string_view name, std::string_view json) {
+  startMember(name);
+  out_.put(json);
+}
+
+std::optional<std::string> JSONObjectWriter::finish(platform::PlatformError& error) {
+  out_.put('}');
+  return finishWriting(out_, true, error);
+}
+
+void JSONObjectWriter::startMember(std::string_view name) {
+  if (!first_) {
+    out_.put(',');
+  }
+  first_ = false;
+  appendString(out_, name);
+  out_.put(':');
 }
 
 } // namespace ui
