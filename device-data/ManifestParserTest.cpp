@@ -1,5 +1,5 @@
 #include "ManifestParser.h"
-#include "ManifestPieceParser.h"
+#include "ManifestInPieces.h"
 
 #include "ui-runtime/JSON.h"
 
@@ -17,17 +17,6 @@ std::string writtenManifest() {
     text += i % 7 == 0 ? "null," : "\"v\\\"" + std::to_string(i) + "\\\\ \\n\\u00e9 \xC3\xA9\",";
   }
   return text + "\"key-3\":\"last one counts\"}";
-}
-
-// The text fed to the piece parser in pieces of `pieceSize` bytes.
-std::optional<ManifestTable> parseInPieces(std::string_view text, std::size_t pieceSize) {
-  ManifestPieceParser parser;
-  for (std::size_t at = 0; at < text.size(); at += pieceSize) {
-    if (!parser.parse(text.substr(at, pieceSize))) {
-      return std::nullopt;
-    }
-  }
-  return parser.finish();
 }
 
 // Every text gets the general parser's answer, the same value or the same
@@ -108,7 +97,7 @@ TEST(ManifestParserTest, AnswersEveryTextAsTheGeneralParserDoes) {
     for (std::size_t pieceSize : {std::size_t(1), std::size_t(5), std::size_t(64), c.text.size()}) {
       SCOPED_TRACE(pieceSize);
       std::optional<ManifestTable> inPieces =
-          parseInPieces(c.text, std::max(pieceSize, std::size_t(1)));
+          parseManifestInPieces(c.text, std::max(pieceSize, std::size_t(1)));
       ASSERT_EQ(inPieces.has_value(), c.readInPieces);
       if (inPieces) {
         EXPECT_TRUE(*inPieces == *expected);

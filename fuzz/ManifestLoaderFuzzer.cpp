@@ -5,8 +5,8 @@
 // that it saves afterwards loads back with the same keys.
 
 #include "FuzzStore.h"
+#include "ManifestInPieces.h"
 #include "ManifestParser.h"
-#include "ManifestPieceParser.h"
 #include "StoragePaths.h"
 
 #include "ui-runtime/JSON.h"
@@ -39,16 +39,6 @@ std::string describe(const std::optional<ManifestTable>& manifest) {
   return manifest->toJSON(error).value_or("a manifest that cannot be written");
 }
 
-std::optional<ManifestTable> parseInPieces(std::string_view text, std::size_t pieceSize) {
-  ManifestPieceParser parser;
-  for (std::size_t at = 0; at < text.size(); at += pieceSize) {
-    if (!parser.parse(text.substr(at, pieceSize))) {
-      return std::nullopt;
-    }
-  }
-  return parser.finish();
-}
-
 // The piece parser reads a text, whole or cut in pieces of `pieceSize`
 // bytes, as the general parser does, or leaves it to that parser.
 void compareParsers(const std::string& text, std::size_t pieceSize) {
@@ -61,8 +51,9 @@ void compareParsers(const std::string& text, std::size_t pieceSize) {
     fuzzFailure("the manifest parser reads " + describe(manifest) + ", the JSON parser " +
                 describe(general));
   }
-  std::optional<ManifestTable> whole = parseInPieces(text, std::max(text.size(), std::size_t(1)));
-  std::optional<ManifestTable> inPieces = parseInPieces(text, pieceSize);
+  std::optional<ManifestTable> whole =
+      parseManifestInPieces(text, std::max(text.size(), std::size_t(1)));
+  std::optional<ManifestTable> inPieces = parseManifestInPieces(text, pieceSize);
   if (inPieces != whole || (whole && whole != general)) {
     fuzzFailure("the piece parser reads " + describe(inPieces) + " in pieces of " +
                 std::to_string(pieceSize) + " bytes, " + describe(whole) + " whole");
