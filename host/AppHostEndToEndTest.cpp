@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -215,6 +216,22 @@ TEST(AppHostEndToEndTest, TheExampleApplicationCountsItsLaunchesAndShowsItsURLs)
                                    "    Link {\"url\":\"demo://x\"}\n"
                                    "      \"Opened demo://x\"\n"))
       << second.out;
+
+  // The page keeps the latest twenty URLs, so that it does not grow without end.
+  std::string input;
+  for (int i = 1; i <= 21; ++i) {
+    input += "open-url demo://" + std::to_string(i) + "\n";
+  }
+  auto third = runOnce(device, input + "quit\n");
+  EXPECT_EQ(third.exitStatus, 0) << third.error;
+  std::size_t lastPageStart = third.out.rfind("window: root view\n");
+  ASSERT_NE(lastPageStart, std::string::npos) << third.out;
+  std::string lastPage = third.out.substr(lastPageStart);
+  EXPECT_EQ(std::count(lastPage.begin(), lastPage.end(), '\n'), 4 + 2 * 20) << lastPage;
+  EXPECT_TRUE(contains(lastPage, "    \"Launched without a URL\"\n"
+                                 "    Link {\"url\":\"demo://2\"}\n"))
+      << lastPage;
+  EXPECT_TRUE(endsWith(lastPage, "\"Opened demo://21\"\n")) << lastPage;
 }
 
 TEST(AppHostEndToEndTest, ABadArgumentOrPackageEndsTheLaunchWithStatusTwoAndOneLine) {
