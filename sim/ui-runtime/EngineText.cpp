@@ -1,5 +1,7 @@
 #include "EngineText.h"
 
+#include "platform/Text.h"
+
 namespace ui {
 
 namespace {
@@ -21,11 +23,6 @@ unsigned surrogateAt(std::string_view text, std::size_t index) {
     return 0;
   }
   return 0xD000u | ((byteAt(text, index + 1) & 0x3Fu) << 6) | (byteAt(text, index + 2) & 0x3Fu);
-}
-
-void appendThreeBytes(std::string& out, unsigned unit) {
-  out += {static_cast<char>(0xE0 | (unit >> 12)), static_cast<char>(0x80 | ((unit >> 6) & 0x3F)),
-          static_cast<char>(0x80 | (unit & 0x3F))};
 }
 
 // How many bytes the character at `index` takes: a UTF-8 sequence, or a
@@ -74,11 +71,7 @@ std::string utf8FromEngine(std::string_view engineText, LoneSurrogates loneSurro
       i += 3;
       continue;
     }
-    unsigned codePoint = 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
-    utf8 += {static_cast<char>(0xF0 | (codePoint >> 18)),
-             static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)),
-             static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)),
-             static_cast<char>(0x80 | (codePoint & 0x3F))};
+    platform::appendUTF8(utf8, 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00));
     i += 6;
   }
   return utf8;
@@ -104,8 +97,9 @@ std::string engineTextFromUTF8(std::string_view text) {
                            ((byteAt(text, i + 1) & 0x3Fu) << 12) |
                            ((byteAt(text, i + 2) & 0x3Fu) << 6) | (byteAt(text, i + 3) & 0x3Fu);
       codePoint -= 0x10000;
-      appendThreeBytes(engineText, 0xD800 + (codePoint >> 10));
-      appendThreeBytes(engineText, 0xDC00 + (codePoint & 0x3FF));
+      // Each surrogate in the three bytes that UTF-8 would give its value.
+      platform::appendUTF8(engineText, 0xD800 + (codePoint >> 10));
+      platform::appendUTF8(engineText, 0xDC00 + (codePoint & 0x3FF));
       i += 4;
     }
     runStart = i;
