@@ -198,12 +198,12 @@ void KeyValueStorage::changeEach(const ScriptValue& list, const ui::Respond& res
     return;
   }
   ScriptValue errors;
-  bool manifestChanged = false;
+  bool needsSave = false;
   for (const ScriptValue& element : list) {
-    StoreErrors::appendError(step(element, manifestChanged), errors);
+    StoreErrors::appendError(step(element, needsSave), errors);
   }
   ScriptValue answer = ScriptValue::array({std::move(errors)});
-  if (manifestChanged) {
+  if (needsSave) {
     SaveGroup::passAfterSave(store_, weak_from_this().lock(), std::move(answer), respond);
   } else {
     SaveGroup::pass(std::move(answer), respond);
@@ -217,14 +217,13 @@ void KeyValueStorage::setSeveral(const ScriptValue& entryArgument, const ui::Res
     delegate.setValuesForKeys(values, keys, answerWithErrors(respond, passesThrough));
   });
   if (ownWork) {
-    changeEach(entries, respond, [this](const ScriptValue& entry, bool& manifestChanged) {
-      return store_.storeEntry(entry, manifestChanged);
+    changeEach(entries, respond, [this](const ScriptValue& entry, bool& needsSave) {
+      return store_.storeEntry(entry, needsSave);
     });
   }
 }
 
-std::optional<ErrorRecord> KeyValueStorage::mergeEntry(const ScriptValue& entry,
-                                                       bool& manifestChanged) {
+std::optional<ErrorRecord> KeyValueStorage::mergeEntry(const ScriptValue& entry, bool& needsSave) {
   if (!entry.is_array() || entry.size() < 2) {
     return StoreErrors::badEntry(entry);
   }
@@ -236,7 +235,7 @@ std::optional<ErrorRecord> KeyValueStorage::mergeEntry(const ScriptValue& entry,
     return error; // the stored value cannot be read, so nothing is written
   }
   if (!stored) {
-    return store_.storeEntry(entry, manifestChanged);
+    return store_.storeEntry(entry, needsSave);
   }
   if (!LocalStore::isText(entry[1])) {
     return StoreErrors::badEntry(entry);
@@ -246,7 +245,7 @@ std::optional<ErrorRecord> KeyValueStorage::mergeEntry(const ScriptValue& entry,
   if (!merged) {
     return error;
   }
-  return store_.storeEntry(ScriptValue::array({key, std::move(*merged)}), manifestChanged);
+  return store_.storeEntry(ScriptValue::array({key, std::move(*merged)}), needsSave);
 }
 
 void KeyValueStorage::mergeSeveral(const ScriptValue& entryArgument, const ui::Respond& respond) {
@@ -256,8 +255,8 @@ void KeyValueStorage::mergeSeveral(const ScriptValue& entryArgument, const ui::R
     delegate.mergeValuesForKeys(values, keys, answerWithErrors(respond, passesThrough));
   });
   if (ownWork) {
-    changeEach(entries, respond, [this](const ScriptValue& entry, bool& manifestChanged) {
-      return mergeEntry(entry, manifestChanged);
+    changeEach(entries, respond, [this](const ScriptValue& entry, bool& needsSave) {
+      return mergeEntry(entry, needsSave);
     });
   }
 }
@@ -268,10 +267,10 @@ void KeyValueStorage::removeSeveral(const ScriptValue& keyArgument, const ui::Re
     delegate.removeValuesForKeys(keys, answerWithErrors(respond, passesThrough));
   });
   if (ownWork) {
-    changeEach(keys, respond, [this](const ScriptValue& key, bool& manifestChanged) {
+    changeEach(keys, respond, [this](const ScriptValue& key, bool& needsSave) {
       std::optional<ErrorRecord> error = LocalStore::checkKey(key);
       if (!error) {
-        store_.removeEntry(key.get_ref<const std::string&>(), manifestChanged);
+        store_.removeEntry(key.get_ref<const std::string&>(), needsSave);
       }
       return error;
     });
@@ -329,6 +328,13 @@ void KeyValueStorage::eraseAllFiles() {
 }
 
 void KeyValueStorage::invalidate() {
+  // The runtime tears the module down on its method queue, perhaps right
+  // behind a call whose shared save has not run yet; that save holds the
+  // call's changes and must not find the in-memory manifest emptied. Off the
+  // queue no operation of this object is waiting for its answer.
+  if (SharedStoreState::storeQueue()->isCurrent()) {
+    SaveGroup::flush();
+  }
   if (eraseOnInvalidate_) {
     SharedStoreState::valueCache().removeAllObjects();
     LocalStore::deleteStorageDirectory();

@@ -48,8 +48,9 @@ public:
   std::shared_ptr<ui::ScriptBinding> scriptBinding(const ui::ModuleParameters& parameters) override;
   // Forgets the in-memory manifest (the next operation reads the manifest
   // file again), erasing the store's files first when `eraseOnInvalidate`.
-  // Must not overlap an operation of this object, which lasts until its
-  // answer.
+  // On the store queue it first saves and answers the operations that wait
+  // for a shared save. Must not overlap an operation of this object, which
+  // lasts until its answer.
   void invalidate() override;
 
   // The operations; the caller runs them on the store queue, where an answer
@@ -86,12 +87,12 @@ private:
   bool handOver(const std::function<void(StorageDelegate&, bool passesThrough)>& request);
 
   // The frame of the operations that change the store: the set-up, one step
-  // per element of `list` with the call's manifest-changed flag, and one
-  // save at the end when a step changed the in-memory manifest.
+  // per element of `list` with the call's needs-save flag, and one save at
+  // the end when a step's effect needs it (see LocalStore).
   using ChangeStep = std::function<std::optional<ui::ErrorRecord>(const ui::ScriptValue& element,
-                                                                  bool& manifestChanged)>;
+                                                                  bool& needsSave)>;
   void changeEach(const ui::ScriptValue& list, const ui::Respond& respond, const ChangeStep& step);
-  std::optional<ui::ErrorRecord> mergeEntry(const ui::ScriptValue& entry, bool& manifestChanged);
+  std::optional<ui::ErrorRecord> mergeEntry(const ui::ScriptValue& entry, bool& needsSave);
 
   LocalStore store_;
   bool eraseOnInvalidate_ = false;

@@ -226,7 +226,7 @@ std::optional<std::string> LocalStore::loadValue(const std::string& key,
 }
 
 std::optional<ui::ErrorRecord> LocalStore::storeEntry(const ui::ScriptValue& entry,
-                                                      bool& manifestChanged) {
+                                                      bool& needsSave) {
   if (!entry.is_array() || entry.size() != 2) {
     return StoreErrors::badEntry(entry);
   }
@@ -246,34 +246,45 @@ std::optional<ui::ErrorRecord> LocalStore::storeEntry(const ui::ScriptValue& ent
     if (inValueFile) {
       dropValueFile(key);
     }
-    manifestChanged = true;
     manifestEntries_.set(key, ManifestTable::Kind::Text, value);
+    noteEffect(key, true, needsSave);
     return std::nullopt;
   }
 
   if (auto failure = platform::FileSystem::current()->writeTextAtomically(
           StoragePaths::valueFilePath(key), value)) {
+    // The write may have failed after its rename, so the file may hold the
+    // new value: the next read takes the file's, whichever it is.
+    SharedStoreState::valueCache().removeObject(key);
     return ui::makeErrorRecord(StoreErrors::WriteValueFailed, *failure, keyField(key));
   }
   SharedStoreState::valueCache().setObject(key, std::make_shared<const std::string>(value), length);
   unneededValueFiles_.erase(key);
   if (!inValueFile) {
-    manifestChanged = true;
     manifestEntries_.set(key, ManifestTable::Kind::Null);
   }
+  noteEffect(key, !inValueFile, needsSave);
   return std::nullopt;
 }
 
-void LocalStore::removeEntry(const std::string& key, bool& manifestChanged) {
+void LocalStore::removeEntry(const std::string& key, bool& needsSave) {
   const ManifestTable::Member* member = manifestEntries_.find(key);
-  if (member == nullptr) {
-    return;
+  if (member != nullptr) {
+    if (member->kind == ManifestTable::Kind::Null) {
+      dropValueFile(key);
+    }
+    manifestEntries_.remove(key);
   }
-  if (member->kind == ManifestTable::Kind::Null) {
-    dropValueFile(key);
+  noteEffect(key, member != nullptr, needsSave);
+}
+
+void LocalStore::noteEffect(const std::string& key, bool memberChanged, bool& needsSave) {
+  if (memberChanged) {
+    unsavedKeys_.insert(key);
   }
-  manifestEntries_.remove(key);
-  manifestChanged = true;
+  if (lastSaveFailed_ || unsavedKeys_.contains(key)) {
+    needsSave = true;
+  }
 }
 
 std::optional<ui::ErrorRecord> LocalStore::saveManifest() {
@@ -283,12 +294,14 @@ std::optional<ui::ErrorRecord> LocalStore::saveManifest() {
       text ? platform::FileSystem::current()->writeTextAtomically(StoragePaths::manifestFilePath(),
                                                                   *text)
            : writerError;
+  lastSaveFailed_ = failure.has_value();
   if (!failure) {
     for (const std::string& key : unneededValueFiles_) {
       // A file that cannot be deleted stays; no key names it any more.
       platform::FileSystem::current()->removeItem(StoragePaths::valueFilePath(key));
     }
     unneededValueFiles_.clear();
+    unsavedKeys_.clear();
     return std::nullopt;
   }
   return ui::makeErrorRecord(StoreErrors::WriteManifestFailed, *failure);
@@ -312,6 +325,8 @@ void LocalStore::dropValueFile(const std::string& key) {
 void LocalStore::reset(bool unprepare) {
   // The manifest file may still name the value files that were to go.
   unneededValueFiles_.clear();
+  unsavedKeys_.clear();
+  lastSaveFailed_ = false;
   manifestEntries_.clear();
   if (unprepare) {
     isPrepared_ = false;

@@ -23,6 +23,13 @@
 // without the key's null member has been saved: until then the manifest file
 // on the device still names the value file, and a crash or a failed save
 // must leave the key's previous value readable.
+//
+// Memory is ahead of the manifest file from a change until a save succeeds,
+// and a failed save leaves it so. A call's effect needs the next save when it
+// changed the in-memory manifest, when it depends on a member that is not yet
+// saved (a long value written again under a key whose null member an earlier
+// call made), or when the last save failed: then every changing call saves,
+// so that its answer tells whether the file holds what memory holds.
 class LocalStore {
 public:
   static constexpr std::size_t InlineThreshold = 1024;
@@ -51,12 +58,12 @@ public:
   // read (then with an error).
   std::optional<std::string> loadValue(const std::string& key,
                                        std::optional<ui::ErrorRecord>& error);
-  // Stores one [key, value] entry. Sets `manifestChanged` when the in-memory
-  // manifest changed; never clears it.
-  std::optional<ui::ErrorRecord> storeEntry(const ui::ScriptValue& entry, bool& manifestChanged);
-  // Removes `key` (its value file goes with the next save); sets
-  // `manifestChanged` when the key was stored.
-  void removeEntry(const std::string& key, bool& manifestChanged);
+  // Stores one [key, value] entry. Sets `needsSave` when the entry's effect
+  // needs the next manifest save; never clears it.
+  std::optional<ui::ErrorRecord> storeEntry(const ui::ScriptValue& entry, bool& needsSave);
+  // Removes `key` (its value file goes with the next save); sets `needsSave`
+  // as `storeEntry` does.
+  void removeEntry(const std::string& key, bool& needsSave);
   // Writes the in-memory manifest to the manifest file, then deletes the value
   // files that it no longer names.
   std::optional<ui::ErrorRecord> saveManifest();
@@ -71,10 +78,16 @@ private:
   std::optional<ui::ErrorRecord> loadManifest();
   // Leaves the value file of `key` to the next save, and drops its cached value.
   void dropValueFile(const std::string& key);
+  // Notes an effect on `key` that succeeded, and whether it changed the key's
+  // member; sets `needsSave` when the effect needs the next save.
+  void noteEffect(const std::string& key, bool memberChanged, bool& needsSave);
 
   // Read from any thread through the store object's `isReady`.
   std::atomic<bool> isPrepared_{false};
   ManifestTable manifestEntries_;
   // Keys whose value files are to be deleted after the next save.
   std::set<std::string> unneededValueFiles_;
+  // Keys whose members changed since the last save that succeeded.
+  std::set<std::string> unsavedKeys_;
+  bool lastSaveFailed_ = false;
 };

@@ -23,12 +23,14 @@ protected:
     release = std::promise<void>();
     SharedStoreState::storeQueue()->async([held = release.get_future().share()] { held.wait(); });
   }
-  void call(const std::string& method, ScriptValue argument = nullptr) {
+  // A call through the binding of `target`, or of the fixture's store object.
+  void call(const std::string& method, ScriptValue argument = nullptr,
+            const std::shared_ptr<KeyValueStorage>& target = nullptr) {
     std::vector<ScriptValue> arguments;
     if (!argument.is_null()) {
       arguments.push_back(std::move(argument));
     }
-    scriptMethod(method).invoke(arguments, [this](ScriptValue answer) {
+    scriptMethod(method, target).invoke(arguments, [this](ScriptValue answer) {
       answers.push_back({std::move(answer), exists(manifestPath()) ? manifestOnDisk() : nullptr});
     });
   }
@@ -37,6 +39,15 @@ protected:
     release.set_value();
     drainStoreQueue();
     return std::exchange(answers, {});
+  }
+
+  // Tears `target` down on the store queue, where the runtime calls it, behind
+  // the calls queued before.
+  static void tearDownOnQueue(const std::shared_ptr<KeyValueStorage>& target, bool erase) {
+    SharedStoreState::storeQueue()->async([target, erase] {
+      target->setEraseOnInvalidate(erase);
+      target->invalidate();
+    });
   }
 
   std::promise<void> release;
@@ -102,6 +113,63 @@ TEST_F(SaveGroupTest, AFailedSharedSaveIsTheErrorOfEveryCallWhoseChangesItCarrie
   EXPECT_EQ(manifestOnDisk(), ScriptValue::parse(R"({"a": "1", "b": "2", "c": "3"})"));
 }
 
+// Within one save a key may move between the manifest and its value file
+// more than once; the file that the saved manifest names must stay.
+TEST_F(SaveGroupTest, AKeyThatChangesItsPlaceWithinOneSaveReadsItsLastValueFromTheDisk) {
+  const std::string LongAgain(3000, 'L');
+  struct Case {
+    std::string name;
+    std::string stored;
+    std::vector<std::string> values;
+  };
+  const std::vector<Case> cases = {
+      {"long, then short, then long", LongValue, {"short", LongAgain}},
+      {"short, then long", "short", {LongAgain}},
+      {"short, then long, then short", "short", {LongAgain, "again short"}},
+      {"long, then short", LongValue, {"short"}},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    ASSERT_EQ(set(ScriptValue::array({ScriptValue::array({"k", each.stored})})),
+              ScriptValue::parse("[null]"));
+    holdQueue();
+    for (const std::string& value : each.values) {
+      call("setSeveral", ScriptValue::array({ScriptValue::array({"k", value})}));
+    }
+    for (const Answer& answered : runHeldCalls()) {
+      EXPECT_EQ(answered.answer, ScriptValue::parse("[null]"));
+    }
+    EXPECT_EQ(valueOnDisk("k"), each.values.back());
+    EXPECT_EQ(exists(valuePath("k")), each.values.back().size() > LocalStore::InlineThreshold);
+  }
+}
+
+// A call that leaves a key's member as an earlier call of the same save made
+// it still needs that save: its value is on the disk only once the manifest
+// names the key's value file.
+TEST_F(SaveGroupTest, ACallThatDependsOnAFailedSharedSaveIsToldItsError) {
+  const std::string LongAgain(3000, 'L');
+  ASSERT_EQ(set(ScriptValue::parse(R"([["k", "short"], ["gone", "1"]])")),
+            ScriptValue::parse("[null]"));
+  files->fail(platform::FileOperation::WriteTextAtomically, diskFull(), "manifest.json");
+  ScriptValue failed = ScriptValue::array(
+      {ScriptValue::array({{{"message", "Failed to write manifest file. " + diskFull().text()}}})});
+  holdQueue();
+  call("setSeveral", ScriptValue::array({ScriptValue::array({"k", LongValue})}));
+  call("setSeveral", ScriptValue::array({ScriptValue::array({"k", LongAgain})}));
+  call("removeSeveral", ScriptValue::parse(R"(["gone"])"));
+  call("removeSeveral", ScriptValue::parse(R"(["gone"])"));
+  std::vector<Answer> answered = runHeldCalls();
+
+  ASSERT_EQ(answered.size(), 4u);
+  for (std::size_t i = 0; i < answered.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(answered[i].answer, failed);
+  }
+  EXPECT_EQ(valueOnDisk("k"), "short");
+  EXPECT_EQ(valueOnDisk("gone"), "1");
+}
+
 TEST_F(SaveGroupTest, ClearingSavesAndAnswersTheCallsBeforeItFirst) {
   holdQueue();
   call("setSeveral", ScriptValue::parse(R"([["a", "1"]])"));
@@ -114,6 +182,65 @@ TEST_F(SaveGroupTest, ClearingSavesAndAnswersTheCallsBeforeItFirst) {
   EXPECT_EQ(answered[0].manifestOnDisk, ScriptValue::parse(R"({"a": "1"})"));
   EXPECT_EQ(answered[1].answer, ScriptValue::parse("[null]"));
   EXPECT_EQ(answered[2].manifestOnDisk, ScriptValue::parse(R"({"b": "2"})"));
+}
+
+// The runtime tears a module down on the queue on which it calls it, so a
+// teardown may come right behind a write whose shared save has not run yet.
+TEST_F(SaveGroupTest, ATeardownBehindAWriteFirstFinishesItsSharedSave) {
+  ASSERT_EQ(set(ScriptValue::array(
+                {ScriptValue::array({"old", "1"}), ScriptValue::array({"long", LongValue})})),
+            ScriptValue::parse("[null]"));
+  holdQueue();
+  call("setSeveral", ScriptValue::parse(R"([["a", "1"]])"));
+  call("removeSeveral", ScriptValue::parse(R"(["old"])"));
+  tearDownOnQueue(store, false);
+  call("setSeveral", ScriptValue::parse(R"([["b", "2"]])"));
+  std::vector<Answer> answered = runHeldCalls();
+
+  ASSERT_EQ(answered.size(), 3u);
+  ScriptValue beforeTeardown = ScriptValue::parse(R"({"a": "1", "long": null})");
+  EXPECT_EQ(answered[0].answer, ScriptValue::parse("[null]"));
+  EXPECT_EQ(answered[0].manifestOnDisk, beforeTeardown);
+  EXPECT_EQ(answered[1].manifestOnDisk, beforeTeardown);
+  // After the teardown the object reads the manifest file again.
+  EXPECT_EQ(answered[2].manifestOnDisk,
+            ScriptValue::parse(R"({"a": "1", "b": "2", "long": null})"));
+  EXPECT_EQ(valueOnDisk("long"), LongValue);
+
+  // An erasing teardown erases what the calls before it were answered for,
+  // not the calls behind it.
+  holdQueue();
+  call("setSeveral", ScriptValue::parse(R"([["c", "3"]])"));
+  tearDownOnQueue(store, true);
+  call("setSeveral", ScriptValue::parse(R"([["d", "4"]])"));
+  answered = runHeldCalls();
+  ASSERT_EQ(answered.size(), 2u);
+  EXPECT_EQ(answered[0].answer, ScriptValue::parse("[null]"));
+  EXPECT_EQ(answered[0].manifestOnDisk,
+            ScriptValue::parse(R"({"a": "1", "b": "2", "c": "3", "long": null})"));
+  EXPECT_EQ(answered[1].manifestOnDisk, ScriptValue::parse(R"({"d": "4"})"));
+}
+
+TEST_F(SaveGroupTest, TwoStoreObjectsInOneBatchHaveTheirChangesSavedBeforeTheirAnswers) {
+  auto other = std::make_shared<KeyValueStorage>();
+  // Both objects hold the manifest in memory before the batch.
+  ASSERT_EQ(list(), ScriptValue::parse(R"([null, []])"));
+  ASSERT_EQ(run([](KeyValueStorage& s, const ui::Respond& r) { s.listKeys(r); }, other.get()),
+            ScriptValue::parse(R"([null, []])"));
+  holdQueue();
+  call("setSeveral", ScriptValue::parse(R"([["a", "1"]])"));
+  call("setSeveral", ScriptValue::parse(R"([["b", "2"]])"), other);
+  call("setSeveral", ScriptValue::parse(R"([["c", "3"]])"));
+  call("removeSeveral", ScriptValue::parse(R"(["b"])"), other);
+  std::vector<Answer> answered = runHeldCalls();
+
+  // Each object writes the manifest from its own memory, so each answer is
+  // checked against the file as it was when the answer left.
+  ASSERT_EQ(answered.size(), 4u);
+  EXPECT_EQ(answered[0].manifestOnDisk, ScriptValue::parse(R"({"a": "1"})"));
+  EXPECT_EQ(answered[1].manifestOnDisk, ScriptValue::parse(R"({"b": "2"})"));
+  EXPECT_EQ(answered[2].manifestOnDisk, ScriptValue::parse(R"({"a": "1", "c": "3"})"));
+  EXPECT_EQ(answered[3].manifestOnDisk, ScriptValue::parse(R"({})"));
 }
 
 } // namespace

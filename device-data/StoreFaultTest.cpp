@@ -1,6 +1,10 @@
 #include "StoreTestFixture.h"
 
+#include "platform/LocalFileSystem.h"
 #include "ui-runtime/Digest.h"
+
+#include <atomic>
+#include <cerrno>
 
 namespace {
 
@@ -9,6 +13,19 @@ using platform::FileOperation;
 
 const std::string LongOld(2000, 'o');
 const std::string LongNew(3000, 'n');
+
+// The device's system calls, with the sync of a folder failing on demand.
+class FailingFolderSync : public platform::SystemCalls {
+public:
+  int fsync(int descriptor) override {
+    if (failing) {
+      errno = EIO;
+      return -1;
+    }
+    return platform::SystemCalls::fsync(descriptor);
+  }
+  std::atomic<bool> failing{false};
+};
 
 // A store holding "inline" as a manifest member and "long" in a value file.
 class StoreFaultTest : public StoreTest {
@@ -65,6 +82,67 @@ TEST_F(StoreFaultTest, AFailedManifestWriteIsReportedAndTheNextSaveCarriesTheCha
   set(ScriptValue::parse(R"([["c", "3"]])"));
   EXPECT_EQ(manifestOnDisk(),
             ScriptValue::parse(R"({"a": "1", "b": "{}", "c": "3", "long": null})"));
+}
+
+// After a failed save the manifest file lags behind memory, also for a key
+// whose member a later call leaves as it is: that call must save, and its
+// answer must say whether the save worked.
+TEST_F(StoreFaultTest, AfterAFailedSaveEveryLaterChangingCallSavesAndAnswersItsOutcome) {
+  const std::string LongAgain(2500, 'a');
+  auto setInline = [this](const std::string& value) {
+    return [this, value] {
+      return set(ScriptValue::array({ScriptValue::array({"inline", value})}));
+    };
+  };
+  auto removeKey = [this](const std::string& key) {
+    return [this, key] { return remove(ScriptValue::array({key})); };
+  };
+  struct Case {
+    std::string name;
+    std::function<ScriptValue()> firstCall;
+    std::function<ScriptValue()> laterCall;
+    ScriptValue storedAfter;
+  };
+  const std::vector<Case> cases = {
+      {"a long value over a short one, twice", setInline(LongNew), setInline(LongAgain), LongAgain},
+      {"a removal, twice", removeKey("inline"), removeKey("inline"), nullptr},
+      {"a removal, then one of a key never stored", removeKey("inline"), removeKey("never"),
+       nullptr},
+  };
+  ScriptValue failed = ScriptValue::array(
+      {ScriptValue::array({{{"message", "Failed to write manifest file. " + diskFull().text()}}})});
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    ASSERT_EQ(set(ScriptValue::parse(R"([["inline", "old"]])")), ScriptValue::parse("[null]"));
+    files->fail(FileOperation::WriteTextAtomically, diskFull(), "manifest.json");
+    EXPECT_EQ(each.firstCall(), failed);
+    EXPECT_EQ(each.laterCall(), failed);
+    EXPECT_EQ(valueOnDisk("inline"), "old");
+
+    files->heal();
+    EXPECT_EQ(each.laterCall(), ScriptValue::parse("[null]"));
+    EXPECT_EQ(valueOnDisk("inline"), each.storedAfter);
+  }
+}
+
+// A value write that fails after its rename (the folder sync) has replaced
+// the file all the same; reads must then give what the file holds.
+TEST_F(StoreFaultTest, AValueWriteThatFailsAfterItsRenameLeavesReadsAgreeingWithTheDisk) {
+  auto calls = std::make_shared<FailingFolderSync>();
+  platform::FileSystem::install(std::make_shared<platform::LocalFileSystem>(calls));
+  ASSERT_EQ(valueOf("long"), LongOld); // now in the memory cache
+  calls->failing = true;
+  ScriptValue answer = set(ScriptValue::array({ScriptValue::array({"long", LongNew})}));
+  ASSERT_EQ(answer[0].size(), 1u);
+  EXPECT_EQ(answer[0][0]["message"].get<std::string>().rfind("Failed to write value.", 0), 0u);
+  std::string onDisk = readFile(valuePath("long"));
+  EXPECT_EQ(valueOf("long"), onDisk);
+
+  // The write tried again succeeds.
+  calls->failing = false;
+  EXPECT_EQ(set(ScriptValue::array({ScriptValue::array({"long", LongNew})})),
+            ScriptValue::parse("[null]"));
+  EXPECT_EQ(valueOnDisk("long"), LongNew);
 }
 
 // The manifest file on the device names a value file until a manifest without

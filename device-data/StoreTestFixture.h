@@ -72,8 +72,10 @@ protected:
   }
   // A method of the store's script binding, which queues its calls on the
   // store queue as the runtime does.
-  ui::ScriptMethod scriptMethod(const std::string& name) {
-    std::shared_ptr<ui::ScriptBinding> binding = store->scriptBinding({"KeyValueStorage"});
+  ui::ScriptMethod scriptMethod(const std::string& name,
+                                const std::shared_ptr<KeyValueStorage>& target = nullptr) {
+    std::shared_ptr<ui::ScriptBinding> binding =
+        (target ? target : store)->scriptBinding({"KeyValueStorage"});
     auto found = std::find_if(binding->methods.begin(), binding->methods.end(),
                               [&](const ui::ScriptMethod& method) { return method.name == name; });
     EXPECT_NE(found, binding->methods.end()) << name;
