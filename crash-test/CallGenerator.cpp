@@ -67,6 +67,9 @@ ScriptValue CallGenerator::next() {
   if (choice < 4) {
     return {{"operation", "clearStore"}};
   }
+  if (choice < 8) {
+    return {{"operation", "invalidate"}, {"erase", choice == 7}};
+  }
   const char* operation = choice < 50   ? "setSeveral"
                           : choice < 80 ? "mergeSeveral"
                                         : "removeSeveral";

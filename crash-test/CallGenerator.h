@@ -4,8 +4,9 @@
 
 #include <random>
 
-// A random mix of the calls that change the store (see StoreCalls.h), over a
-// small set of keys so that calls often meet the same key. Every value is
+// A random mix of the calls that change the store and of teardowns of the
+// store object (see StoreCalls.h), over a small set of keys so that calls
+// often meet the same key. Every value is
 // the text of a JSON object, short enough to lie in the manifest or long
 // enough (over 1024 UTF-16 units) to lie in a value file, so that every
 // merge succeeds. A call never names a key twice.

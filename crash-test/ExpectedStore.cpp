@@ -43,6 +43,9 @@ void ExpectedStore::apply(const ScriptValue& call) {
     dangling_.clear();
     return;
   }
+  if (StoreCalls::isKeepingTeardown(call)) {
+    return;
+  }
   const std::string& operation = call.at("operation").get_ref<const std::string&>();
   for (const ScriptValue& element : call.at("argument")) {
     std::string key =

@@ -20,6 +20,10 @@ void run(KeyValueStorage& store, const ui::ScriptValue& call, const ui::Respond&
     store.mergeSeveral(argument, respond);
   } else if (operation == "removeSeveral") {
     store.removeSeveral(argument, respond);
+  } else if (operation == "invalidate") {
+    store.setEraseOnInvalidate(call.at("erase").get<bool>());
+    store.invalidate();
+    respond(ui::ScriptValue::array({nullptr}));
   } else {
     store.clearStore(respond);
   }
@@ -40,7 +44,12 @@ ui::ScriptValue getSeveral(KeyValueStorage& store, const ui::ScriptValue& keys) 
 }
 
 bool isClear(const ui::ScriptValue& call) {
-  return call.at("operation") == "clearStore";
+  return call.at("operation") == "clearStore" ||
+         (call.at("operation") == "invalidate" && call.at("erase") == true);
+}
+
+bool isKeepingTeardown(const ui::ScriptValue& call) {
+  return call.at("operation") == "invalidate" && call.at("erase") == false;
 }
 
 } // namespace StoreCalls
