@@ -11,7 +11,7 @@ namespace {
 struct WaitingAnswer {
   ui::ScriptValue answer;
   ui::Respond respond;
-  // The operation changed the in-memory manifest: the save carries its change.
+  // The operation's effect needs the save (see LocalStore).
   bool carried;
 };
 

@@ -11,11 +11,12 @@
 // write. Each operation still runs alone, in order, and changes the in-memory
 // manifest at once, so the operations after it see its changes; only its
 // answer waits. Answers leave in the order of their operations, each once the
-// change that it reports is on the device: an operation that changed the
-// in-memory manifest is answered after the group's one save, and so is every
-// operation behind it, changing or not. A failed save adds its error to the
-// answer of every operation whose changes it carried; the in-memory manifest
-// keeps them all, for the next save to write.
+// change that it reports is on the device: an operation whose effect needs a
+// save (see LocalStore) is answered after the group's one save, and so is
+// every operation behind it, changing or not. A failed save adds its error to
+// the answer of every operation whose effect needed it; the in-memory
+// manifest keeps the changes, for the next save to write. A teardown on the
+// store queue flushes the group before it empties the in-memory manifest.
 //
 // The group's save is queued behind the operations that wait when its first
 // change is made, so an answer waits at most for the operations that were
@@ -26,8 +27,9 @@
 // shared is kept alive until then.
 class SaveGroup {
 public:
-  // Passes `answer` of an operation that changed the in-memory manifest of
-  // `store`; its first element is the operation's error list.
+  // Passes `answer` of an operation whose effect needs a save of the
+  // in-memory manifest of `store`; its first element is the operation's
+  // error list.
   static void passAfterSave(LocalStore& store, std::shared_ptr<const void> storeOwner,
                             ui::ScriptValue answer, const ui::Respond& respond);
   // Passes `answer` of an operation that changed nothing that a save would
