@@ -80,9 +80,10 @@ public:
   readInPieces(const std::string& path, const std::function<bool(std::string_view)>& consume) = 0;
   // Replaces the file at `path` with `utf8` in one step: a crash at any
   // instant leaves the old content or the new one. The file is private to
-  // the user. A write cut short leaves a temporary file beside `path` that
-  // the next write of `path` reuses, so two writes of one path must not run
-  // at the same time.
+  // the user. The new content is written to a temporary file beside `path`,
+  // made new and exclusively: whatever lies at its name (what a write cut
+  // short left, a link, a FIFO, a folder) is removed first, so two writes of
+  // one path must not run at the same time.
   virtual std::optional<PlatformError> writeTextAtomically(const std::string& path,
                                                            std::string_view utf8) = 0;
   // The resource value that keeps an item out of backups.

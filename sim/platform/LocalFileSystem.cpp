@@ -191,6 +191,24 @@ int removeTree(SystemCalls& calls, const std::string& path) {
   return calls.rmdir(path) == 0 ? 0 : errno;
 }
 
+// A descriptor open for writing on a file made new at `path`, or -1. The file
+// is made exclusively, so the write never goes through a link nor into a
+// FIFO, a device or a file that someone else holds open. Whatever a crash or
+// anyone else left at the name (a file, a link, a FIFO, a folder) is not
+// ours to keep: it is removed and the file made once more.
+int openNewFile(SystemCalls& calls, const std::string& path) {
+  constexpr int Flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  int fd = calls.open(path, Flags, PrivateFileMode);
+  if (fd < 0 && errno == EEXIST) {
+    if (int errorNumber = removeTree(calls, path)) {
+      errno = errorNumber;
+      return -1;
+    }
+    fd = calls.open(path, Flags, PrivateFileMode);
+  }
+  return fd;
+}
+
 } // namespace
 
 bool LocalFileSystem::fileExists(const std::string& path, bool* isDirectory) {
@@ -370,9 +388,7 @@ std::optional<PlatformError> LocalFileSystem::writeTextAtomically(const std::str
                                                                   std::string_view utf8) {
   std::string folder = parentFolder(path);
   std::string temporary = temporarySibling(path, "tmp");
-  FileDescriptor fd(*calls_,
-                    calls_->open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
-                                 PrivateFileMode));
+  FileDescriptor fd(*calls_, openNewFile(*calls_, temporary));
   if (fd.get() < 0) {
     return fileError(errno, FileAccess::Write, path);
   }
