@@ -136,7 +136,9 @@ std::optional<ui::ErrorRecord> LocalStore::deleteStorageDirectory() {
 
 std::optional<ui::ErrorRecord> LocalStore::prepareStore() {
   if (!SharedStoreState::storageDirectoryCreated) {
-    if (auto failure = StoragePaths::makeStorageDirectory(StoragePaths::storageDirectory())) {
+    // Until the directory's name is on the device, no write in it may be
+    // answered as done; a failure here is tried again by the next set-up.
+    if (auto failure = StoragePaths::makeStorageDirectoryDurably()) {
       return ui::makeErrorRecord(StoreErrors::CreateDirectoryFailed, *failure);
     }
     SharedStoreState::storageDirectoryCreated = true;

@@ -70,3 +70,14 @@ std::string StoragePaths::damagedManifestPath(std::chrono::system_clock::time_po
 std::optional<platform::PlatformError> StoragePaths::makeStorageDirectory(const std::string& path) {
   return platform::FileSystem::current()->createDirectory(path);
 }
+
+std::optional<platform::PlatformError> StoragePaths::makeStorageDirectoryDurably() {
+  if (auto failure = makeStorageDirectory(storageDirectory())) {
+    return failure;
+  }
+  auto files = platform::FileSystem::current();
+  if (auto failure = files->syncDirectory(storageFolderPath(""))) {
+    return failure;
+  }
+  return files->syncDirectory(userFolder(platform::SearchPathDirectory::ApplicationSupport));
+}

@@ -36,4 +36,9 @@ public:
 
   // Creates the folder and every missing parent; one that exists is no error.
   static std::optional<platform::PlatformError> makeStorageDirectory(const std::string& path);
+  // Makes the storage directory and puts its name, and its parent's, on the
+  // device, also when they were there already: one made earlier may not be
+  // named on the device yet, if the sync after its making failed or the
+  // process ended before it.
+  static std::optional<platform::PlatformError> makeStorageDirectoryDurably();
 };
