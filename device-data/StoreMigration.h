@@ -10,7 +10,8 @@
 // where it is copied into the storage directory if that does not exist yet.
 // Folders are moved, copied and removed whole; only the modification dates
 // of their "manifest.json" are read. An existing storage directory is never
-// changed.
+// changed. Only real folders are carried over: a symbolic link where an
+// older folder should be is left where it is, with a warning.
 class StoreMigration {
 public:
   // Runs every step on the folders now on the device. Failures are logged as

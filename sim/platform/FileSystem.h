@@ -14,6 +14,7 @@ namespace platform {
 
 struct ItemAttributes {
   bool isDirectory = false;
+  bool isSymbolicLink = false;
   std::chrono::system_clock::time_point modificationDate;
 };
 
@@ -46,6 +47,7 @@ public:
     bool isDirectory = false;
     return fileExists(path, &isDirectory) && isDirectory;
   }
+  // The item at `path` itself: a symbolic link there is not followed.
   virtual std::optional<ItemAttributes> attributesOfItem(const std::string& path,
                                                          PlatformError& error) = 0;
   // Creates the folder and every missing parent, private to the user; a

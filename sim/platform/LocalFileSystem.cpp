@@ -232,7 +232,7 @@ std::optional<ItemAttributes> LocalFileSystem::attributesOfItem(const std::strin
   auto sinceEpoch = std::chrono::seconds(status.st_mtim.tv_sec) +
                     std::chrono::nanoseconds(status.st_mtim.tv_nsec);
   return ItemAttributes{
-      S_ISDIR(status.st_mode),
+      S_ISDIR(status.st_mode), S_ISLNK(status.st_mode),
       std::chrono::system_clock::time_point(
           std::chrono::duration_cast<std::chrono::system_clock::duration>(sinceEpoch))};
 }
