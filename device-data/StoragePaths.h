@@ -33,6 +33,9 @@ public:
   // Where a damaged manifest found at `time` is kept; the time, to the
   // microsecond, tells it from those kept before.
   static std::string damagedManifestPath(std::chrono::system_clock::time_point time);
+  // Whether `name`, in the storage directory's parent, is that of a damaged
+  // manifest kept there.
+  static bool isDamagedManifestName(const std::string& name);
 
   // Creates the folder and every missing parent; one that exists is no error.
   static std::optional<platform::PlatformError> makeStorageDirectory(const std::string& path);

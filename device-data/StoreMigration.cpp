@@ -152,14 +152,16 @@ std::optional<std::string> chooseCandidate() {
 
 } // namespace
 
-std::vector<std::string> StoreMigration::olderFolderPaths() {
-  return {StoragePaths::documentsFolderPath(FirstCandidateName),
-          StoragePaths::documentsFolderPath(SecondCandidateName),
-          StoragePaths::documentsFolderPath(IntermediateFolderName)};
+std::vector<std::string> StoreMigration::olderFolderNames() {
+  return {FirstCandidateName, SecondCandidateName, IntermediateFolderName};
+}
+
+std::string StoreMigration::intermediateFolderPath() {
+  return StoragePaths::documentsFolderPath(IntermediateFolderName);
 }
 
 void StoreMigration::run() {
-  std::string intermediate = StoragePaths::documentsFolderPath(IntermediateFolderName);
+  std::string intermediate = intermediateFolderPath();
   if (std::optional<std::string> candidate = chooseCandidate()) {
     carryOverFolder(*candidate, intermediate, TransferMode::Move);
   }

@@ -18,6 +18,10 @@ public:
   // warnings and never stop the caller; nothing records that it ran, so the
   // next run picks up whatever a failed step left.
   static void run();
-  // The folders in Documents from which `run` may carry a store over.
-  static std::vector<std::string> olderFolderPaths();
+  // The names of the folders in Documents from which `run` may carry a store
+  // over.
+  static std::vector<std::string> olderFolderNames();
+  // The folder in Documents from which `run` copies into the storage
+  // directory, and into which it moves an older folder first.
+  static std::string intermediateFolderPath();
 };

@@ -362,7 +362,7 @@ TEST_F(StoreMigrationTest, AClearingRemovesEveryOlderCopyOfTheStore) {
   };
   // The storage directory goes last: a clearing stopped by an older copy
   // that stays must not leave that copy to be carried over again.
-  files->fail(FileOperation::RemoveItem, diskFull(), "Documents/HSTLocalStorage_V1", 1);
+  files->fail(FileOperation::MoveItem, diskFull(), "Documents/HSTLocalStorage_V1", 1);
   EXPECT_EQ(clear()[0]["message"], "Failed to delete storage directory. " + diskFull().text());
   EXPECT_TRUE(exists(storageDirectory()));
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -50,6 +51,9 @@ public:
   // The item at `path` itself: a symbolic link there is not followed.
   virtual std::optional<ItemAttributes> attributesOfItem(const std::string& path,
                                                          PlatformError& error) = 0;
+  // The names of the items in the folder at `path`, in no particular order.
+  virtual std::optional<std::vector<std::string>> contentsOfDirectory(const std::string& path,
+                                                                      PlatformError& error) = 0;
   // Creates the folder and every missing parent, private to the user; a
   // folder that exists already is no error.
   virtual std::optional<PlatformError> createDirectory(const std::string& path) = 0;
@@ -58,6 +62,10 @@ public:
   // source's permissions.
   virtual std::optional<PlatformError> copyItem(const std::string& source,
                                                 const std::string& destination) = 0;
+  // Where a copy to `destination` is made before it takes that name, and
+  // where a copy cut short leaves what it had copied (the next copy to
+  // `destination` replaces it).
+  static std::string unfinishedCopyPath(const std::string& destination);
   // Removes a file or a folder with everything in it.
   virtual std::optional<PlatformError> removeItem(const std::string& path) = 0;
   // Puts on the device the names made, renamed or removed in the folder at

@@ -211,6 +211,10 @@ int openNewFile(SystemCalls& calls, const std::string& path) {
 
 } // namespace
 
+std::string FileSystem::unfinishedCopyPath(const std::string& destination) {
+  return temporarySibling(destination, "copy");
+}
+
 bool LocalFileSystem::fileExists(const std::string& path, bool* isDirectory) {
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0) {
@@ -235,6 +239,21 @@ std::optional<ItemAttributes> LocalFileSystem::attributesOfItem(const std::strin
       S_ISDIR(status.st_mode), S_ISLNK(status.st_mode),
       std::chrono::system_clock::time_point(
           std::chrono::duration_cast<std::chrono::system_clock::duration>(sinceEpoch))};
+}
+
+std::optional<std::vector<std::string>>
+LocalFileSystem::contentsOfDirectory(const std::string& path, PlatformError& error) {
+  std::vector<std::string> names;
+  std::error_code failure;
+  for (std::filesystem::directory_iterator entry(path, failure), end; !failure && entry != end;
+       entry.increment(failure)) {
+    names.push_back(entry->path().filename().string());
+  }
+  if (failure) {
+    error = fileError(failure.value(), FileAccess::Read, path);
+    return std::nullopt;
+  }
+  return names;
 }
 
 std::optional<PlatformError> LocalFileSystem::createDirectory(const std::string& path) {
@@ -277,7 +296,7 @@ std::optional<PlatformError> LocalFileSystem::copyItem(const std::string& source
   // The copy is made under a temporary name beside the destination and put
   // in place only once it is whole and on the device: a failure or a crash
   // midway leaves nothing at the destination rather than part of the source.
-  std::string temporary = temporarySibling(destination, "copy");
+  std::string temporary = unfinishedCopyPath(destination);
   std::error_code failure;
   removeTree(*calls_, temporary);
   std::filesystem::copy(source, temporary,
