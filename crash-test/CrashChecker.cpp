@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <regex>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -31,6 +33,18 @@ std::string describe(const std::optional<std::string>& value) {
   return "a text of " + std::to_string(value->size()) + " bytes (" + value->substr(0, 40) + "...)";
 }
 
+// The serial numbers of the test's values in `text`, as a file holds them:
+// raw in a value file, escaped in a manifest member. A number cut short by
+// a partial write is not taken for another.
+std::set<std::string> serialsIn(const std::string& text) {
+  static const std::regex serial(R"(serial\?"\s*:\s*([0-9]+)\s*[,}])");
+  std::set<std::string> found;
+  for (std::sregex_iterator match(text.begin(), text.end(), serial), end; match != end; ++match) {
+    found.insert((*match)[1].str());
+  }
+  return found;
+}
+
 class Check {
 public:
   explicit Check(const CrashDevice& device)
@@ -40,6 +54,7 @@ public:
     replayLog();
     checkManifestFile();
     checkValues();
+    checkNothingClearedRemains();
     std::ofstream(device_.expectedPath()) << found_.saved().dump();
     return violations_;
   }
@@ -77,11 +92,6 @@ private:
     }
   }
 
-  bool mayDangle(const std::string& key) const {
-    return expected_.mayDangle(key) ||
-           std::any_of(inFlight_.begin(), inFlight_.end(), StoreCalls::isClear);
-  }
-
   void checkManifestFile() {
     std::string path = StoragePaths::manifestFilePath();
     if (!std::filesystem::exists(path)) {
@@ -101,38 +111,116 @@ private:
         violation("the manifest member of " + key + " is neither a text nor null");
       }
       if (member.is_null() && !std::filesystem::exists(StoragePaths::valueFilePath(key))) {
-        if (!mayDangle(key)) {
-          violation("the manifest member of " + key + " is null but its value file is missing");
-        }
-        found_.allowDangling(key);
+        violation("the manifest member of " + key + " is null but its value file is missing");
       }
     }
   }
 
-  // Each key reads what the acknowledged calls left, or what a few of the
-  // calls in flight, taken in order, would have left.
-  void checkValues() {
-    std::vector<ExpectedStore> allowed = {expected_};
+  // The states that the calls in flight, taken in order, may leave, in runs
+  // that the clears among them divide: each run begins with the state that
+  // a clear leaves, but the first.
+  std::vector<std::vector<ExpectedStore>> possibleRuns() const {
+    std::vector<std::vector<ExpectedStore>> runs = {{expected_}};
     for (const ScriptValue& call : inFlight_) {
-      allowed.push_back(allowed.back());
-      allowed.back().apply(call);
+      ExpectedStore next = runs.back().back();
+      next.apply(call);
+      if (StoreCalls::isClear(call)) {
+        runs.push_back({});
+      }
+      runs.back().push_back(std::move(next));
     }
+    return runs;
+  }
+
+  static bool explains(const std::vector<ExpectedStore>& run, const std::string& key,
+                       const std::optional<std::string>& value) {
+    return std::any_of(run.begin(), run.end(), [&](const ExpectedStore& expected) {
+      return ExpectedStore::sameValue(value, expected.value(key));
+    });
+  }
+
+  // Each key reads what the acknowledged calls left, or what a few of the
+  // calls in flight, taken in order, would have left; and all keys read as
+  // on one side of each clear in flight: a clear cut short leaves no mix.
+  void checkValues() {
     auto store = std::make_shared<KeyValueStorage>();
     ScriptValue answer = StoreCalls::getSeveral(*store, CallGenerator::allKeys());
     if (!answer[0].is_null()) {
       violation("reading the store answered " + answer[0].dump());
     }
+    std::map<std::string, std::optional<std::string>> read;
     for (const ScriptValue& pair : answer[1]) {
       std::string key = pair[0].get<std::string>();
-      std::optional<std::string> value =
-          pair[1].is_string() ? std::optional<std::string>(pair[1].get<std::string>())
-                              : std::nullopt;
-      found_.setValue(key, value);
-      if (std::none_of(allowed.begin(), allowed.end(), [&](const ExpectedStore& expected) {
-            return ExpectedStore::sameValue(value, expected.value(key));
-          })) {
+      read[key] = pair[1].is_string() ? std::optional<std::string>(pair[1].get<std::string>())
+                                      : std::nullopt;
+      found_.setValue(key, read[key]);
+    }
+    std::vector<std::vector<ExpectedStore>> runs = possibleRuns();
+    std::size_t best = 0;
+    std::size_t bestExplained = 0;
+    for (std::size_t index = 0; index < runs.size(); ++index) {
+      std::size_t explained = std::count_if(read.begin(), read.end(), [&](const auto& item) {
+        return explains(runs[index], item.first, item.second);
+      });
+      if (explained > bestExplained) {
+        best = index;
+        bestExplained = explained;
+      }
+    }
+    for (const auto& [key, value] : read) {
+      if (!explains(runs[best], key, value)) {
         violation(key + " reads " + describe(value) + ", not " + describe(expected_.value(key)) +
-                  (inFlight_.empty() ? "" : " nor what the calls in flight would leave"));
+                  (inFlight_.empty() ? "" : " nor what the calls in flight would leave") +
+                  (runs.size() > 1 ? " on one side of the clears in flight" : ""));
+      }
+    }
+    for (std::size_t index = 0; index < best; ++index) {
+      for (const ExpectedStore& state : runs[index]) {
+        for (const auto& [key, value] : state.values()) {
+          clearedValues_.push_back(value);
+        }
+      }
+    }
+  }
+
+  // The values that the clears before the state found removed lie in no
+  // file of the device once the store has started.
+  void checkNothingClearedRemains() {
+    std::set<std::string> clearedSerials;
+    std::vector<std::string> clearedTexts;
+    for (const std::string& value : clearedValues_) {
+      std::set<std::string> serials = serialsIn(value);
+      if (serials.empty()) {
+        // A value of an older store: as it stands, and as a manifest member.
+        std::string member = ScriptValue(value).dump();
+        clearedTexts.push_back(value);
+        clearedTexts.push_back(member.substr(1, member.size() - 2));
+      }
+      clearedSerials.insert(serials.begin(), serials.end());
+    }
+    for (const auto& [key, value] : found_.values()) {
+      for (const std::string& serial : serialsIn(value)) {
+        clearedSerials.erase(serial);
+      }
+    }
+    if (clearedSerials.empty() && clearedTexts.empty()) {
+      return;
+    }
+    std::string home = device_.folder() + "/home";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home)) {
+      if (!entry.is_regular_file()) {
+        continue;
+      }
+      std::string content = readFile(entry.path());
+      std::set<std::string> serials = serialsIn(content);
+      bool holdsCleared =
+          std::any_of(serials.begin(), serials.end(),
+                      [&](const std::string& serial) { return clearedSerials.contains(serial); }) ||
+          std::any_of(clearedTexts.begin(), clearedTexts.end(), [&](const std::string& text) {
+            return content.find(text) != std::string::npos;
+          });
+      if (holdsCleared) {
+        violation("after a clear, " + entry.path().string() + " still holds a cleared value");
       }
     }
   }
@@ -141,6 +229,9 @@ private:
   ExpectedStore expected_;
   std::deque<ScriptValue> inFlight_;
   ExpectedStore found_;
+  // The values of the store before each clear that the store's state shows
+  // to have happened.
+  std::vector<std::string> clearedValues_;
   int violations_ = 0;
 };
 

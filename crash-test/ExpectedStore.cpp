@@ -24,9 +24,6 @@ ExpectedStore::ExpectedStore(const ScriptValue& saved) {
   for (const auto& [key, value] : saved.at("values").items()) {
     values_[key] = value.get<std::string>();
   }
-  for (const ScriptValue& key : saved.at("dangling")) {
-    dangling_.insert(key.get<std::string>());
-  }
 }
 
 ScriptValue ExpectedStore::saved() const {
@@ -34,13 +31,12 @@ ScriptValue ExpectedStore::saved() const {
   for (const auto& [key, value] : values_) {
     values[key] = value;
   }
-  return {{"values", std::move(values)}, {"dangling", dangling_}};
+  return {{"values", std::move(values)}};
 }
 
 void ExpectedStore::apply(const ScriptValue& call) {
   if (StoreCalls::isClear(call)) {
     values_.clear();
-    dangling_.clear();
     return;
   }
   if (StoreCalls::isKeepingTeardown(call)) {
@@ -50,7 +46,6 @@ void ExpectedStore::apply(const ScriptValue& call) {
   for (const ScriptValue& element : call.at("argument")) {
     std::string key =
         element.is_array() ? element[0].get<std::string>() : element.get<std::string>();
-    dangling_.erase(key);
     if (operation == "removeSeveral") {
       values_.erase(key);
       continue;

@@ -4,15 +4,12 @@
 
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 
 // What the store must hold, worked out apart from the store's own code: the
-// value of each key, and the keys whose manifest member may be null without
-// a value file (a clearing cut short leaves such members; they read as
-// absent until a call writes the key again).
+// value of each key.
 //
-// Its saved form: {"values": {key: text...}, "dangling": [key...]}.
+// Its saved form: {"values": {key: text...}}.
 class ExpectedStore {
 public:
   ExpectedStore() = default;
@@ -24,8 +21,7 @@ public:
 
   std::optional<std::string> value(const std::string& key) const;
   void setValue(const std::string& key, std::optional<std::string> value);
-  bool mayDangle(const std::string& key) const { return dangling_.contains(key); }
-  void allowDangling(const std::string& key) { dangling_.insert(key); }
+  const std::map<std::string, std::string>& values() const { return values_; }
 
   // Equal texts, or texts of equal JSON: the store writes a merged value in
   // its own JSON form.
@@ -34,5 +30,4 @@ public:
 
 private:
   std::map<std::string, std::string> values_;
-  std::set<std::string> dangling_;
 };

@@ -4,8 +4,8 @@
 #include "ManifestPieceParser.h"
 #include "SharedStoreState.h"
 #include "StoragePaths.h"
+#include "StoreClearing.h"
 #include "StoreErrors.h"
-#include "StoreMigration.h"
 
 #include "platform/Bundle.h"
 #include "platform/FileSystem.h"
@@ -46,18 +46,6 @@ std::optional<ManifestTable> readManifestInPieces() {
       StoragePaths::manifestFilePath(),
       [&](std::string_view piece) { return parser.parse(piece); });
   return failure ? std::nullopt : parser.finish();
-}
-
-// Removes `folder` and puts its removal from `parent` on the device, so that
-// a power cut cannot bring back what a clearing answered as gone. A folder
-// that is not there is no error.
-std::optional<platform::PlatformError> removeFolder(const std::string& folder,
-                                                    const std::string& parent) {
-  auto files = platform::FileSystem::current();
-  if (auto failure = files->removeItem(folder)) {
-    return failure->code == platform::FileNoSuchFile ? std::nullopt : failure;
-  }
-  return files->syncDirectory(parent);
 }
 
 // Moves a manifest file that holds no JSON object out of the storage
@@ -114,19 +102,7 @@ std::optional<std::string> LocalStore::readStoreFile(const std::string& path,
 }
 
 std::optional<ui::ErrorRecord> LocalStore::deleteStorageDirectory() {
-  // The older folders go first: were the storage directory gone while one
-  // of them stayed, the next start would carry that older copy of the store
-  // back into it.
-  std::optional<platform::PlatformError> failure;
-  for (const std::string& folder : StoreMigration::olderFolderPaths()) {
-    if (platform::FileSystem::current()->directoryExists(folder) &&
-        (failure = removeFolder(folder, StoragePaths::documentsFolderPath("")))) {
-      break;
-    }
-  }
-  if (!failure) {
-    failure = removeFolder(StoragePaths::storageDirectory(), StoragePaths::storageFolderPath(""));
-  }
+  std::optional<platform::PlatformError> failure = StoreClearing::clearAll();
   SharedStoreState::storageDirectoryCreated = false;
   if (!failure) {
     return std::nullopt;
@@ -136,7 +112,12 @@ std::optional<ui::ErrorRecord> LocalStore::deleteStorageDirectory() {
 
 std::optional<ui::ErrorRecord> LocalStore::prepareStore() {
   if (!SharedStoreState::storageDirectoryCreated) {
-    if (auto failure = StoragePaths::makeStorageDirectory(StoragePaths::storageDirectory())) {
+    // A start, or the first set-up after a clear: nothing that a clear cut
+    // short left may outlive it.
+    StoreClearing::removeWhatWasLeftAside();
+    // Until the directory's name is on the device, no write in it may be
+    // answered as done; a failure here is tried again by the next set-up.
+    if (auto failure = StoragePaths::makeStorageDirectoryDurably()) {
       return ui::makeErrorRecord(StoreErrors::CreateDirectoryFailed, *failure);
     }
     SharedStoreState::storageDirectoryCreated = true;

@@ -45,8 +45,9 @@ public:
   static std::optional<std::string> readStoreFile(const std::string& path,
                                                   const ui::ScriptValue& key,
                                                   std::optional<ui::ErrorRecord>& error);
-  // Removes the storage directory with every file in it. A directory that is
-  // already gone is no error.
+  // Removes the storage directory with every file in it, and every other
+  // copy of the store's values on the device (see StoreClearing). A
+  // directory that is already gone is no error.
   static std::optional<ui::ErrorRecord> deleteStorageDirectory();
 
   bool isPrepared() const { return isPrepared_; }

@@ -234,6 +234,26 @@ TEST_F(StoreTest, EachOperationAnswersASetUpFailureInItsOwnShapeAndLaterWorks) {
   EXPECT_EQ(valueOf("k"), "v");
 }
 
+TEST_F(StoreTest, NoWriteIsAnsweredBeforeTheStorageDirectorysNameIsOnTheDevice) {
+  // Made by an earlier start that ended before the folder holding it was
+  // synced, or whose sync failed: its name may not be on the device yet.
+  std::filesystem::create_directories(storageDirectory());
+  files->fail(platform::FileOperation::SyncDirectory, diskFull(), "", 1);
+  ScriptValue record = {{"message", "Failed to create storage directory. " + diskFull().text()}};
+  EXPECT_EQ(set(ScriptValue::parse(R"([["k", "v"]])")),
+            ScriptValue::array({ScriptValue::array({record})}));
+  EXPECT_FALSE(exists(manifestPath()));
+
+  // The next set-up tries the sync again, and once it succeeded, no longer.
+  int syncs = files->calls(platform::FileOperation::SyncDirectory);
+  EXPECT_EQ(set(ScriptValue::parse(R"([["k", "v"]])")), ScriptValue::parse("[null]"));
+  EXPECT_GT(files->calls(platform::FileOperation::SyncDirectory), syncs);
+  syncs = files->calls(platform::FileOperation::SyncDirectory);
+  EXPECT_EQ(set(ScriptValue::parse(R"([["k", "w"]])")), ScriptValue::parse("[null]"));
+  EXPECT_EQ(files->calls(platform::FileOperation::SyncDirectory), syncs);
+  EXPECT_EQ(valueOnDisk("k"), "w");
+}
+
 TEST_F(StoreTest, AMissingValueFileReadsAsAbsentAndLeavesTheManifestAtTheNextSave) {
   set(ScriptValue::array(
       {ScriptValue::array({"long", std::string(2000, 'x')}), ScriptValue::array({"a", "1"})}));

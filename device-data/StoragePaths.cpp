@@ -54,6 +54,13 @@ std::string StoragePaths::valueFilePath(const std::string& key) {
   return platform::appendingPathComponent(storageDirectory(), ui::md5HexDigest(key));
 }
 
+namespace {
+
+constexpr std::string_view DamagedManifestPrefix = "damaged-manifest-";
+constexpr std::string_view DamagedManifestSuffix = ".json";
+
+} // namespace
+
 std::string StoragePaths::damagedManifestPath(std::chrono::system_clock::time_point time) {
   auto sinceEpoch = std::chrono::duration_cast<std::chrono::microseconds>(time.time_since_epoch());
   std::time_t seconds = static_cast<std::time_t>(sinceEpoch.count() / 1'000'000);
@@ -64,9 +71,25 @@ std::string StoragePaths::damagedManifestPath(std::chrono::system_clock::time_po
   char micros[16];
   std::snprintf(micros, sizeof micros, ".%06lldZ",
                 static_cast<long long>(sinceEpoch.count() % 1'000'000));
-  return storageFolderPath("damaged-manifest-" + std::string(stamp, length) + micros + ".json");
+  return storageFolderPath(std::string(DamagedManifestPrefix) + std::string(stamp, length) +
+                           micros + std::string(DamagedManifestSuffix));
+}
+
+bool StoragePaths::isDamagedManifestName(const std::string& name) {
+  return name.starts_with(DamagedManifestPrefix) && name.ends_with(DamagedManifestSuffix);
 }
 
 std::optional<platform::PlatformError> StoragePaths::makeStorageDirectory(const std::string& path) {
   return platform::FileSystem::current()->createDirectory(path);
+}
+
+std::optional<platform::PlatformError> StoragePaths::makeStorageDirectoryDurably() {
+  if (auto failure = makeStorageDirectory(storageDirectory())) {
+    return failure;
+  }
+  auto files = platform::FileSystem::current();
+  if (auto failure = files->syncDirectory(storageFolderPath(""))) {
+    return failure;
+  }
+  return files->syncDirectory(userFolder(platform::SearchPathDirectory::ApplicationSupport));
 }

@@ -33,7 +33,15 @@ public:
   // Where a damaged manifest found at `time` is kept; the time, to the
   // microsecond, tells it from those kept before.
   static std::string damagedManifestPath(std::chrono::system_clock::time_point time);
+  // Whether `name`, in the storage directory's parent, is that of a damaged
+  // manifest kept there.
+  static bool isDamagedManifestName(const std::string& name);
 
   // Creates the folder and every missing parent; one that exists is no error.
   static std::optional<platform::PlatformError> makeStorageDirectory(const std::string& path);
+  // Makes the storage directory and puts its name, and its parent's, on the
+  // device, also when they were there already: one made earlier may not be
+  // named on the device yet, if the sync after its making failed or the
+  // process ended before it.
+  static std::optional<platform::PlatformError> makeStorageDirectoryDurably();
 };

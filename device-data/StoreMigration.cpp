@@ -23,8 +23,33 @@ constexpr const char* IntermediateFolderName = "HSTLocalStorage_V1";
 // Copy leaves the source in place; move removes it once the target holds it.
 enum class TransferMode { Copy, Move };
 
+std::optional<platform::ItemAttributes> itemAt(const std::string& path) {
+  PlatformError ignored;
+  return platform::FileSystem::current()->attributesOfItem(path, ignored);
+}
+
+// `line` is the caller's line in this file.
+void logMigrationWarning(int line, const std::string& message, const std::string& description) {
+  ui::nativeLog(ui::LogWarning, __FILE__, line, "%@: %@", {message, description});
+}
+
+void logMigrationWarning(int line, const std::string& message,
+                         const std::optional<PlatformError>& error) {
+  logMigrationWarning(line, message, error ? error->text() : std::string());
+}
+
+// Whether a folder, not a link to one, lies at `path`. A link where an older
+// folder should be is no folder: carried over, it would make the storage
+// directory a link, and the store would write wherever the link points.
 bool isFolder(const std::string& path) {
-  return platform::FileSystem::current()->directoryExists(path);
+  std::optional<platform::ItemAttributes> item = itemAt(path);
+  if (item && item->isSymbolicLink) {
+    logMigrationWarning(
+        __LINE__, "Found a symbolic link in place of an old storage directory during migration",
+        path);
+    return false;
+  }
+  return item && item->isDirectory;
 }
 
 std::string manifestPathOf(const std::string& folder) {
@@ -44,13 +69,6 @@ std::optional<Date> manifestDate(const std::string& manifestPath) {
 // store could read, so the folder with one wins.
 bool isStrictlyLater(const std::optional<Date>& first, const std::optional<Date>& second) {
   return first && (!second || *first > *second);
-}
-
-// `line` is the caller's line in this file.
-void logMigrationWarning(int line, const std::string& message,
-                         const std::optional<PlatformError>& error) {
-  ui::nativeLog(ui::LogWarning, __FILE__, line, "%@: %@",
-                {message, error ? error->text() : std::string()});
 }
 
 void removeOldFolder(const std::string& path) {
@@ -89,19 +107,21 @@ void carryOverFolder(const std::string& source, const std::string& target, Trans
   if (!isFolder(source)) {
     return;
   }
-  const auto files = platform::FileSystem::current();
-  if (!files->fileExists(target)) {
+  if (!itemAt(target)) {
     transferFolder(source, target, mode);
     return;
   }
   if (mode == TransferMode::Copy) {
     return;
   }
-  if (isStrictlyLater(manifestDate(manifestPathOf(target)), manifestDate(manifestPathOf(source)))) {
+  // Anything but a folder at the target holds no store, and so has no date.
+  std::optional<Date> targetDate =
+      isFolder(target) ? manifestDate(manifestPathOf(target)) : std::nullopt;
+  if (isStrictlyLater(targetDate, manifestDate(manifestPathOf(source)))) {
     removeOldFolder(source);
     return;
   }
-  if (auto error = files->removeItem(target)) {
+  if (auto error = platform::FileSystem::current()->removeItem(target)) {
     logMigrationWarning(__LINE__, "Failed to remove new storage directory during migration", error);
     return;
   }
@@ -132,14 +152,16 @@ std::optional<std::string> chooseCandidate() {
 
 } // namespace
 
-std::vector<std::string> StoreMigration::olderFolderPaths() {
-  return {StoragePaths::documentsFolderPath(FirstCandidateName),
-          StoragePaths::documentsFolderPath(SecondCandidateName),
-          StoragePaths::documentsFolderPath(IntermediateFolderName)};
+std::vector<std::string> StoreMigration::olderFolderNames() {
+  return {FirstCandidateName, SecondCandidateName, IntermediateFolderName};
+}
+
+std::string StoreMigration::intermediateFolderPath() {
+  return StoragePaths::documentsFolderPath(IntermediateFolderName);
 }
 
 void StoreMigration::run() {
-  std::string intermediate = StoragePaths::documentsFolderPath(IntermediateFolderName);
+  std::string intermediate = intermediateFolderPath();
   if (std::optional<std::string> candidate = chooseCandidate()) {
     carryOverFolder(*candidate, intermediate, TransferMode::Move);
   }

@@ -23,6 +23,7 @@ using Places = std::array<std::string, PlaceCount>;
 //   "file"    a regular file
 //   "K"       a folder made as "K", without a manifest
 //   "K@20"    a folder made as "K" whose manifest was last modified at second 20
+//   "link"    a symbolic link to a folder made as "L" outside the home
 // A folder made as "K" holds an "origin" file with the text "K", so that
 // wherever it ends up its whole content tells where it came from.
 class StoreMigrationTest : public StoreTest {
@@ -51,6 +52,15 @@ protected:
     std::filesystem::create_directories(path.parent_path());
     if (item == "file") {
       writeFile(path, "a regular file");
+      return;
+    }
+    if (item == "link") {
+      std::string outside = linkedFolder();
+      std::filesystem::create_directories(outside);
+      writeFile(outside + "/origin", "L");
+      writeFile(outside + "/manifest.json", R"({"origin": "L"})");
+      made["L"] = snapshot(outside);
+      std::filesystem::create_symlink(outside, path);
       return;
     }
     std::string origin = item.substr(0, item.find('@'));
@@ -85,11 +95,16 @@ protected:
     } else if (expected == "file") {
       ASSERT_TRUE(std::filesystem::is_regular_file(status));
       EXPECT_EQ(readFile(path), "a regular file");
+    } else if (expected == "link") {
+      ASSERT_TRUE(std::filesystem::is_symlink(status));
+      EXPECT_EQ(snapshot(linkedFolder()), made.at("L"));
     } else {
       ASSERT_TRUE(std::filesystem::is_directory(status));
       EXPECT_EQ(snapshot(path), made.at(expected));
     }
   }
+
+  std::string linkedFolder() const { return device.root() + "/outside"; }
 
   // A new store object, made as the UI runtime makes it.
   std::shared_ptr<KeyValueStorage> createStore() {
@@ -99,6 +114,7 @@ protected:
 
   // Empties the device's Documents and Library folders.
   void wipeDevice() {
+    std::filesystem::remove_all(linkedFolder());
     std::filesystem::remove_all(device.home() + "/Documents");
     std::filesystem::remove_all(device.home() + "/Library");
     made.clear();
@@ -139,8 +155,34 @@ TEST_F(StoreMigrationTest, CarriesTheNewestOlderFolderIntoTheStorageDirectory) {
     std::vector<std::string> warnings = {};
     std::vector<Fault> faults = {};
   };
+  auto linkFound = [this](Place place) {
+    return "Found a symbolic link in place of an old storage directory during migration: " +
+           pathOf(place);
+  };
   const std::vector<Case> cases = {
       {"fresh installation", {"", "", "", ""}, {"", "", "", ""}, 0},
+      // A link where an older folder should be is no folder: carried over,
+      // it would make the storage directory a link out of the home.
+      {"a link for the intermediate folder",
+       {"", "", "link", ""},
+       {"", "", "link", ""},
+       0,
+       {linkFound(Intermediate)}},
+      {"links for both candidates",
+       {"link", "link", "", ""},
+       {"link", "link", "", ""},
+       0,
+       {linkFound(FirstCandidate), linkFound(SecondCandidate)}},
+      {"a link for one candidate and a folder for the other",
+       {"link", "H@10", "", ""},
+       {"link", "", "H", "H"},
+       3,
+       {linkFound(FirstCandidate)}},
+      {"a candidate meets a link for the intermediate folder, which holds no store",
+       {"", "H@10", "link", ""},
+       {"", "", "H", "H"},
+       3,
+       {linkFound(Intermediate)}},
       {"only the intermediate folder, no Application Support",
        {"", "", "I@10", ""},
        {"", "", "I", "I"},
@@ -242,6 +284,9 @@ TEST_F(StoreMigrationTest, CarriesTheNewestOlderFolderIntoTheStorageDirectory) {
     for (int place = 0; place < PlaceCount; ++place) {
       expectAt(Place(place), c.after[place]);
     }
+    if (made.contains("L")) {
+      EXPECT_EQ(snapshot(linkedFolder()), made.at("L")); // nothing written through a link
+    }
     EXPECT_EQ(files->calls(FileOperation::CopyItem) - copiesBefore, c.copies);
     std::vector<std::string> warnings;
     std::vector<ui::LogEntry> entries = logEntries();
@@ -317,7 +362,7 @@ TEST_F(StoreMigrationTest, AClearingRemovesEveryOlderCopyOfTheStore) {
   };
   // The storage directory goes last: a clearing stopped by an older copy
   // that stays must not leave that copy to be carried over again.
-  files->fail(FileOperation::RemoveItem, diskFull(), "Documents/HSTLocalStorage_V1", 1);
+  files->fail(FileOperation::MoveItem, diskFull(), "Documents/HSTLocalStorage_V1", 1);
   EXPECT_EQ(clear()[0]["message"], "Failed to delete storage directory. " + diskFull().text());
   EXPECT_TRUE(exists(storageDirectory()));
 

@@ -48,6 +48,15 @@ std::optional<ItemAttributes> FaultInjectingFileSystem::attributesOfItem(const s
   return device_->attributesOfItem(path, error);
 }
 
+std::optional<std::vector<std::string>>
+FaultInjectingFileSystem::contentsOfDirectory(const std::string& path, PlatformError& error) {
+  if (auto fault = enter(FileOperation::ContentsOfDirectory, path)) {
+    error = *fault;
+    return std::nullopt;
+  }
+  return device_->contentsOfDirectory(path, error);
+}
+
 std::optional<PlatformError> FaultInjectingFileSystem::createDirectory(const std::string& path) {
   if (auto fault = enter(FileOperation::CreateDirectory, path)) {
     return fault;

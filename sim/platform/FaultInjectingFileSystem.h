@@ -11,6 +11,7 @@ namespace platform {
 enum class FileOperation {
   FileExists,
   AttributesOfItem,
+  ContentsOfDirectory,
   CreateDirectory,
   CopyItem,
   RemoveItem,
@@ -36,6 +37,8 @@ public:
   bool fileExists(const std::string& path, bool* isDirectory = nullptr) override;
   std::optional<ItemAttributes> attributesOfItem(const std::string& path,
                                                  PlatformError& error) override;
+  std::optional<std::vector<std::string>> contentsOfDirectory(const std::string& path,
+                                                              PlatformError& error) override;
   std::optional<PlatformError> createDirectory(const std::string& path) override;
   std::optional<PlatformError> copyItem(const std::string& source,
                                         const std::string& destination) override;

@@ -9,11 +9,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
 struct ItemAttributes {
   bool isDirectory = false;
+  bool isSymbolicLink = false;
   std::chrono::system_clock::time_point modificationDate;
 };
 
@@ -46,8 +48,12 @@ public:
     bool isDirectory = false;
     return fileExists(path, &isDirectory) && isDirectory;
   }
+  // The item at `path` itself: a symbolic link there is not followed.
   virtual std::optional<ItemAttributes> attributesOfItem(const std::string& path,
                                                          PlatformError& error) = 0;
+  // The names of the items in the folder at `path`, in no particular order.
+  virtual std::optional<std::vector<std::string>> contentsOfDirectory(const std::string& path,
+                                                                      PlatformError& error) = 0;
   // Creates the folder and every missing parent, private to the user; a
   // folder that exists already is no error.
   virtual std::optional<PlatformError> createDirectory(const std::string& path) = 0;
@@ -56,6 +62,10 @@ public:
   // source's permissions.
   virtual std::optional<PlatformError> copyItem(const std::string& source,
                                                 const std::string& destination) = 0;
+  // Where a copy to `destination` is made before it takes that name, and
+  // where a copy cut short leaves what it had copied (the next copy to
+  // `destination` replaces it).
+  static std::string unfinishedCopyPath(const std::string& destination);
   // Removes a file or a folder with everything in it.
   virtual std::optional<PlatformError> removeItem(const std::string& path) = 0;
   // Puts on the device the names made, renamed or removed in the folder at
@@ -80,9 +90,10 @@ public:
   readInPieces(const std::string& path, const std::function<bool(std::string_view)>& consume) = 0;
   // Replaces the file at `path` with `utf8` in one step: a crash at any
   // instant leaves the old content or the new one. The file is private to
-  // the user. A write cut short leaves a temporary file beside `path` that
-  // the next write of `path` reuses, so two writes of one path must not run
-  // at the same time.
+  // the user. The new content is written to a temporary file beside `path`,
+  // made new and exclusively: whatever lies at its name (what a write cut
+  // short left, a link, a FIFO, a folder) is removed first, so two writes of
+  // one path must not run at the same time.
   virtual std::optional<PlatformError> writeTextAtomically(const std::string& path,
                                                            std::string_view utf8) = 0;
   // The resource value that keeps an item out of backups.

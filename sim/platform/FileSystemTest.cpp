@@ -257,6 +257,41 @@ TEST_F(FileSystemTest, WhatAWriteOrACopyCutShortLeftIsReplacedByTheNext) {
   EXPECT_EQ(namesIn(root), (std::set<std::string>{"copy", "data", "from"}));
 }
 
+TEST_F(FileSystemTest, NothingFoundAtTheTemporaryNameStallsOrStopsAWrite) {
+  std::string outside = root + "/outside";
+  ASSERT_EQ(files->writeTextAtomically(outside, "not to be written through"), std::nullopt);
+  // The name beside "data" under which its new content is written.
+  std::string temporary = root + "/.data.tmp";
+  const struct {
+    std::string what;
+    std::function<void()> make;
+  } found[] = {
+      {"a stale file", [&] { std::ofstream(temporary) << "stale"; }},
+      {"a link to another file", [&] { std::filesystem::create_symlink(outside, temporary); }},
+      {"a dangling link", [&] { std::filesystem::create_symlink(root + "/none", temporary); }},
+      {"a folder with content",
+       [&] {
+         std::filesystem::create_directories(temporary + "/inner");
+         std::ofstream(temporary + "/inner/file") << "x";
+       }},
+      // Opening a FIFO for writing waits for a reader that never comes.
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(temporary.c_str(), 0600), 0); }},
+  };
+  for (const auto& item : found) {
+    SCOPED_TRACE(item.what);
+    item.make();
+    ASSERT_EQ(files->writeTextAtomically(root + "/data", item.what), std::nullopt);
+    platform::PlatformError error;
+    auto text = files->readText(root + "/data", error);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text, item.what);
+    EXPECT_EQ(permissions(root + "/data"), 0600u);
+    EXPECT_EQ(namesIn(root), (std::set<std::string>{"data", "outside"}));
+  }
+  platform::PlatformError error;
+  EXPECT_EQ(files->readText(outside, error)->text, "not to be written through");
+}
+
 TEST_F(FileSystemTest, AFailedCopyLeavesNothingAtTheDestination) {
   ASSERT_EQ(files->createDirectory(root + "/from"), std::nullopt);
   ASSERT_EQ(files->writeTextAtomically(root + "/from/a", "copied first"), std::nullopt);

@@ -191,7 +191,29 @@ int removeTree(SystemCalls& calls, const std::string& path) {
   return calls.rmdir(path) == 0 ? 0 : errno;
 }
 
+// A descriptor open for writing on a file made new at `path`, or -1. The file
+// is made exclusively, so the write never goes through a link nor into a
+// FIFO, a device or a file that someone else holds open. Whatever a crash or
+// anyone else left at the name (a file, a link, a FIFO, a folder) is not
+// ours to keep: it is removed and the file made once more.
+int openNewFile(SystemCalls& calls, const std::string& path) {
+  constexpr int Flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  int fd = calls.open(path, Flags, PrivateFileMode);
+  if (fd < 0 && errno == EEXIST) {
+    if (int errorNumber = removeTree(calls, path)) {
+      errno = errorNumber;
+      return -1;
+    }
+    fd = calls.open(path, Flags, PrivateFileMode);
+  }
+  return fd;
+}
+
 } // namespace
+
+std::string FileSystem::unfinishedCopyPath(const std::string& destination) {
+  return temporarySibling(destination, "copy");
+}
 
 bool LocalFileSystem::fileExists(const std::string& path, bool* isDirectory) {
   struct stat status {};
@@ -214,9 +236,24 @@ std::optional<ItemAttributes> LocalFileSystem::attributesOfItem(const std::strin
   auto sinceEpoch = std::chrono::seconds(status.st_mtim.tv_sec) +
                     std::chrono::nanoseconds(status.st_mtim.tv_nsec);
   return ItemAttributes{
-      S_ISDIR(status.st_mode),
+      S_ISDIR(status.st_mode), S_ISLNK(status.st_mode),
       std::chrono::system_clock::time_point(
           std::chrono::duration_cast<std::chrono::system_clock::duration>(sinceEpoch))};
+}
+
+std::optional<std::vector<std::string>>
+LocalFileSystem::contentsOfDirectory(const std::string& path, PlatformError& error) {
+  std::vector<std::string> names;
+  std::error_code failure;
+  for (std::filesystem::directory_iterator entry(path, failure), end; !failure && entry != end;
+       entry.increment(failure)) {
+    names.push_back(entry->path().filename().string());
+  }
+  if (failure) {
+    error = fileError(failure.value(), FileAccess::Read, path);
+    return std::nullopt;
+  }
+  return names;
 }
 
 std::optional<PlatformError> LocalFileSystem::createDirectory(const std::string& path) {
@@ -259,7 +296,7 @@ std::optional<PlatformError> LocalFileSystem::copyItem(const std::string& source
   // The copy is made under a temporary name beside the destination and put
   // in place only once it is whole and on the device: a failure or a crash
   // midway leaves nothing at the destination rather than part of the source.
-  std::string temporary = temporarySibling(destination, "copy");
+  std::string temporary = unfinishedCopyPath(destination);
   std::error_code failure;
   removeTree(*calls_, temporary);
   std::filesystem::copy(source, temporary,
@@ -370,9 +407,7 @@ std::optional<PlatformError> LocalFileSystem::writeTextAtomically(const std::str
                                                                   std::string_view utf8) {
   std::string folder = parentFolder(path);
   std::string temporary = temporarySibling(path, "tmp");
-  FileDescriptor fd(*calls_,
-                    calls_->open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
-                                 PrivateFileMode));
+  FileDescriptor fd(*calls_, openNewFile(*calls_, temporary));
   if (fd.get() < 0) {
     return fileError(errno, FileAccess::Write, path);
   }
