@@ -3,8 +3,11 @@
 // launched application delegate as the platform does, with the work they post
 // run too (a URL event reaches the script); as the process arguments, split
 // at zero bytes; and as the package's information file. Nothing may crash, and
-// what is taken must be what the host relies on: text in UTF-8, a screen of
-// finite positive size, a reverse-domain bundle identifier.
+// what is taken must be what the host relies on: text in UTF-8, URLs without
+// spaces or control characters, a screen of finite positive size, a
+// reverse-domain bundle identifier; and every line shown is one line. Once, at
+// the start, the event input is a closed standard input: it must read as an
+// input that has ended.
 
 #include "FuzzStore.h"
 
@@ -14,6 +17,8 @@
 #include "platform/Bundle.h"
 #include "platform/MainLoopForTests.h"
 #include "platform/PlatformArguments.h"
+#include "platform/RunLoop.h"
+#include "platform/StandardStreams.h"
 #include "platform/Text.h"
 #include "ui-runtime/NativeLog.h"
 
@@ -21,6 +26,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -48,14 +54,57 @@ private:
     ui::setLogSink([](const ui::LogEntry&) {});
     platform::Application::setSharedApplication(application_);
     application_->setDelegate(AppDelegate::runtimeClass().createInstance());
-    dynamic_cast<platform::DidFinishLaunchingCallback&>(*application_->delegate())
-        .application_didFinishLaunchingWithOptions(*application_, std::nullopt);
-    platform::runMainLoopUntilIdle();
+    runOnAClosedInput();
+  }
+
+  // The platform's start on a closed standard input: the launch runs, and
+  // the input reads as ended, with no line, not as some other file.
+  void runOnAClosedInput() {
+    ::close(STDIN_FILENO);
+    if (!platform::openClosedStandardStreams()) {
+      fuzzFailure("a closed standard input was not filled");
+    }
+    bool launched = false;
+    bool anyLine = false;
+    bool ran = platform::RunLoop::main().run(
+        STDIN_FILENO, platform::MaximumEventLineLength,
+        [&](const platform::InputLine&) { anyLine = true; },
+        [&] {
+          launched = dynamic_cast<platform::DidFinishLaunchingCallback&>(*application_->delegate())
+                         .application_didFinishLaunchingWithOptions(*application_, std::nullopt);
+        });
+    if (!ran || !launched || anyLine) {
+      fuzzFailure("a closed standard input did not read as an input that has ended");
+    }
   }
 
   platform::TemporaryDevice device_;
   std::shared_ptr<platform::Application> application_;
 };
+
+void checkURL(const std::optional<platform::URL>& url) {
+  if (url && (url->absoluteString().find(' ') != std::string::npos ||
+              platform::hasControlCharacters(url->absoluteString()))) {
+    fuzzFailure("a URL with a space or a control character was taken");
+  }
+}
+
+void checkURLs(const platform::PlatformEvent& event) {
+  if (const auto* open = std::get_if<platform::OpenURLEvent>(&event)) {
+    checkURL(open->url);
+  } else if (const auto* activity = std::get_if<platform::ContinueActivityEvent>(&event)) {
+    checkURL(activity->webpageURL);
+  } else if (const auto* updated = std::get_if<platform::ActivityUpdatedEvent>(&event)) {
+    checkURL(updated->webpageURL);
+  }
+}
+
+// What the console shows of a text from outside.
+void checkShownAsOneLine(std::string_view text) {
+  if (platform::hasControlCharacters(platform::escapeControlCharacters(text))) {
+    fuzzFailure("a text shown escaped still holds a control character");
+  }
+}
 
 void deliverAsEventLines(std::string_view bytes) {
   platform::Application& application = LaunchedApplication::shared();
@@ -63,11 +112,15 @@ void deliverAsEventLines(std::string_view bytes) {
   bool anyTaken = false;
   auto onLine = [&](platform::InputLine line) {
     std::string error;
-    bool taken = !line.tooLong && platform::parsePlatformEvent(line.text, error);
-    if (taken && !platform::isValidUTF8(line.text)) {
+    auto event = line.tooLong ? std::nullopt : platform::parsePlatformEvent(line.text, error);
+    if (event && !platform::isValidUTF8(line.text)) {
       fuzzFailure("an event line that is not UTF-8 was taken");
     }
-    anyTaken = anyTaken || taken;
+    if (event) {
+      checkURLs(*event);
+    }
+    checkShownAsOneLine(event ? line.text : error);
+    anyTaken = anyTaken || event.has_value();
     application.deliverEventLine(line);
   };
   splitter.append(bytes, onLine);
@@ -88,7 +141,15 @@ void parseAsArguments(std::string_view bytes) {
   std::string error;
   auto parsed = platform::PlatformArguments::parse(arguments, error);
   if (!parsed) {
+    checkShownAsOneLine(error);
     return;
+  }
+  if (parsed->launchURL) {
+    auto url = platform::URL::fromString(*parsed->launchURL);
+    if (!url) {
+      fuzzFailure("a launch URL that is no URL was taken");
+    }
+    checkURL(url);
   }
   for (const auto& text : {parsed->packageFolder, parsed->homeFolder, parsed->launchURL}) {
     if (text && !platform::isValidUTF8(*text)) {
@@ -110,7 +171,11 @@ void loadAsInformationFile(std::string_view bytes) {
       .write(bytes.data(), std::streamsize(bytes.size()));
   std::string error;
   auto bundle = platform::Bundle::load(device.package(), error);
-  if (!bundle || !bundle->objectForInfoDictionaryKey(platform::Bundle::IdentifierKey)) {
+  if (!bundle) {
+    checkShownAsOneLine(error);
+    return;
+  }
+  if (!bundle->objectForInfoDictionaryKey(platform::Bundle::IdentifierKey)) {
     return;
   }
   // The identifier names a folder of the store: it must be one name that

@@ -14,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -109,6 +110,8 @@ TEST(AppHostEndToEndTest, WhatOneProcessStoresTheNextReadsFromTheLayoutsFiles) {
   auto first = runOnce(device, std::nullopt);
   EXPECT_EQ(first.exitStatus, 0) << first.error;
   EXPECT_TRUE(endsWith(first.out, "found null null null\nstored null\n")) << first.out;
+  // The store's trace of a first start stays below the console's levels.
+  EXPECT_FALSE(contains(first.error, "Manifest does not exist")) << first.error;
 
   const std::string directory = storageDirectory(device);
   EXPECT_EQ(nlohmann::json::parse(contentOf(directory + "/manifest.json")),
@@ -249,6 +252,7 @@ TEST(AppHostEndToEndTest, ABadArgumentOrPackageEndsTheLaunchWithStatusTwoAndOneL
     std::string error;
   } cases[] = {
       {{"--url", "demo://\xff"}, nullptr, "an argument is not valid UTF-8\n" + usage},
+      {{"--url", "a:", "--url", "b:"}, nullptr, "--url is given more than once\n" + usage},
       {{"--screen", "infxinf"},
        nullptr,
        "--screen takes WIDTHxHEIGHT with two finite positive numbers, got: infxinf\n" + usage},
@@ -262,6 +266,9 @@ TEST(AppHostEndToEndTest, ABadArgumentOrPackageEndsTheLaunchWithStatusTwoAndOneL
        writeInfo("{\"CFBundleName\":" + std::string(200000, '[') + std::string(200000, ']') + "}"),
        "the package information file is not a JSON object (nested deeper than 100 levels): "
        "%INFO%\n"},
+      {{},
+       writeInfo(R"({"CFBundleName": [1, -1e400]})"),
+       "the package information file is not a JSON object (a number is out of range): %INFO%\n"},
       {{},
        writeInfo(R"({"CFBundleIdentifier": "../../../../x"})"),
        "the package's CFBundleIdentifier is not a reverse-domain identifier (letters, digits, "
@@ -299,4 +306,122 @@ TEST(AppHostEndToEndTest, AnEventLineNotUTF8OrTooLongIsSkippedWithOneLineAndTheR
                        "event input: a line longer than 65536 bytes (line skipped)\n"))
       << outcome.error;
   EXPECT_TRUE(contains(outcome.out, "open-url demo://after: answered false\n")) << outcome.out;
+}
+
+TEST(AppHostEndToEndTest, AClosedStandardStreamIsFilledSoAClosedInputEndsTheRunAfterTheLaunch) {
+  const std::string script = R"(
+    var store = host.modules.KeyValueStorage;
+    store.setSeveral([["k", "v"]], function (errors) {
+      store.getSeveral(["k"], function (errors, pairs) { host.log("stored", pairs[0][1]); });
+    });
+  )";
+  for (int closed : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    TemporaryDevice device(TemporaryDevice::defaultInfo(), script);
+    auto outcome = DeviceProcess::run(APP_HOST_PATH, device, "quit\n", {}, {closed});
+    EXPECT_EQ(outcome.exitStatus, 0) << "closed " << closed << ": " << outcome.error;
+    if (closed != STDOUT_FILENO) {
+      EXPECT_TRUE(endsWith(outcome.out, "stored v\n"))
+          << "closed " << closed << ": " << outcome.out;
+    }
+    // No file of the store was taken for a standard stream.
+    EXPECT_EQ(nlohmann::json::parse(contentOf(storageDirectory(device) + "/manifest.json")),
+              (nlohmann::json{{"k", "v"}}))
+        << "closed " << closed;
+  }
+}
+
+TEST(AppHostEndToEndTest, ControlCharactersFromOutsideAreRefusedInURLsAndShownEscaped) {
+  using namespace std::string_literals;
+  const std::string usage =
+      "usage: [--package DIR] [--home DIR] [--screen WIDTHxHEIGHT] [--url URL]\n";
+  const std::string refusedURL = "open-url needs an absolute URL (no spaces or control characters)";
+  const struct {
+    std::string input;
+    std::vector<std::string> arguments;
+    int exitStatus;
+    std::string out;
+    std::string error;
+  } cases[] = {
+      {"open-url demo://a\x1b[2J\n", {}, 0, "", "event input: " + refusedURL + " (line skipped)\n"},
+      {"open-url demo://a\x07\n", {}, 0, "", "event input: " + refusedURL + " (line skipped)\n"},
+      {"open-url demo://a\rforged\n",
+       {},
+       0,
+       "",
+       "event input: " + refusedURL + " (line skipped)\n"},
+      {"open-url demo://a\xc2\x9b"
+       "2J\n",
+       {},
+       0,
+       "",
+       "event input: " + refusedURL + " (line skipped)\n"},
+      {"continue-activity NSUserActivityTypeBrowsingWeb https://e.com/\x1b]0;x\x07\n",
+       {},
+       0,
+       "",
+       "event input: continue-activity page URL must be an absolute URL (no spaces or control "
+       "characters) (line skipped)\n"},
+      {"continue-activity com.example\x1b[2Jview\n",
+       {},
+       0,
+       "continue-activity com.example\\u001b[2Jview: answered false\n",
+       ""},
+      {"will-continue-activity a\x00"
+       "b\xc2\x9b"
+       "c\x7f\n"s,
+       {},
+       0,
+       "will-continue-activity a\\u0000b\\u009bc\\u007f: answered false\n",
+       ""},
+      {"activity-updated a\rb\n", {}, 0, "activity-updated a\\rb: delivered\n", ""},
+      {"forged\x1b[1A\x1b[2K\n",
+       {},
+       0,
+       "",
+       "event input: unknown platform event: forged\\u001b[1A\\u001b[2K (line skipped)\n"},
+      {"",
+       {"--url", "demo://a\nopen-url demo://forged: answered true"},
+       2,
+       "",
+       "--url takes an absolute URL with a scheme (no spaces or control characters), got: "
+       "demo://a\\nopen-url demo://forged: answered true\n" +
+           usage},
+      {"",
+       {"--url", "demo://a b"},
+       2,
+       "",
+       "--url takes an absolute URL with a scheme (no spaces or control characters), got: "
+       "demo://a b\n" +
+           usage},
+      {"", {"--scr\teen\x1b", "1x1"}, 2, "", "unknown argument: --scr\\teen\\u001b\n" + usage},
+  };
+  for (const auto& c : cases) {
+    TemporaryDevice device;
+    auto outcome = runOnce(device, c.input, c.arguments);
+    const std::string what =
+        ::testing::PrintToString(c.input + ::testing::PrintToString(c.arguments));
+    EXPECT_EQ(outcome.exitStatus, c.exitStatus) << what << outcome.error;
+    EXPECT_TRUE(endsWith(outcome.out, c.out)) << what << outcome.out;
+    if (c.exitStatus == 2) {
+      EXPECT_EQ(outcome.error, c.error) << what;
+    } else {
+      EXPECT_TRUE(contains(outcome.error, c.error)) << what << outcome.error;
+    }
+    for (const std::string& written : {outcome.out, outcome.error}) {
+      EXPECT_EQ(std::count_if(written.begin(), written.end(),
+                              [](char c) { return (c >= 0 && c < ' ' && c != '\n') || c == 0x7f; }),
+                0)
+          << what << written;
+    }
+  }
+}
+
+TEST(AppHostEndToEndTest, CRLFLinesAreTakenAsLFLinesAndBlankLinesAreSkippedSilently) {
+  TemporaryDevice device;
+  // The longest line taken, its end not counted.
+  const std::string longURL = "demo://" + std::string(64 * 1024 - 16, 'x');
+  auto outcome = runOnce(device, "\n \t\n\r\n \t\r\nopen-url " + longURL + "\r\nquit\r\n");
+  EXPECT_EQ(outcome.exitStatus, 0) << outcome.error;
+  EXPECT_FALSE(contains(outcome.error, "event input")) << outcome.error;
+  EXPECT_TRUE(endsWith(outcome.out, "open-url " + longURL + ": answered false\n"));
 }

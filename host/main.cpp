@@ -3,6 +3,5 @@
 #include "platform/ApplicationMain.h"
 
 int main(int argc, char* argv[]) {
-  platform::ApplicationMain(argc, argv, std::nullopt, AppDelegate::runtimeClass().name());
-  return 0;
+  return platform::ApplicationMain(argc, argv, std::nullopt, AppDelegate::runtimeClass().name());
 }

@@ -14,10 +14,13 @@ namespace {
 std::mutex sharedMutex;
 std::shared_ptr<Application> shared;
 
-std::string answerText(bool answer) { return answer ? "true" : "false"; }
+std::string answerText(bool answer) {
+  return answer ? "true" : "false";
+}
 
 void reportRestoration(const RestoringObjects& objects) {
-  Console::out(objects ? "restoration handler: called with " + std::to_string(objects->size()) + " objects"
+  Console::out(objects ? "restoration handler: called with " + std::to_string(objects->size()) +
+                             " objects"
                        : "restoration handler: called with no list");
 }
 
@@ -132,7 +135,7 @@ void Application::deliverEventLine(const InputLine& line) {
                    " bytes (line skipped)");
     return;
   }
-  if (line.text.find_first_not_of(" \t\r") == std::string::npos) {
+  if (isBlankLine(line.text)) {
     return;
   }
   std::string error;

@@ -9,8 +9,11 @@
 #include "RunLoop.h"
 #include "Screen.h"
 #include "StandardFolders.h"
+#include "StandardStreams.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 #include <vector>
 
@@ -18,8 +21,8 @@ namespace platform {
 
 namespace {
 
-[[noreturn]] void stop(const std::string& message) {
-  Console::error(message);
+[[noreturn]] void stop(const std::vector<std::string>& lines) {
+  Console::error(lines);
   std::exit(2);
 }
 
@@ -27,7 +30,7 @@ void configureDevice(const PlatformArguments& arguments) {
   std::string error;
   auto bundle = Bundle::load(arguments.packageFolder.value_or(defaultPackageFolder()), error);
   if (!bundle) {
-    stop(error);
+    stop({error});
   }
   Bundle::setMainBundle(bundle);
   StandardFolders::setHomeDirectory(arguments.homeFolder.value_or(executableFolder() + "/device"));
@@ -43,7 +46,7 @@ std::shared_ptr<Application> makeApplication(const std::optional<std::string>& p
   const Class* cls = ClassRegistry::lookup(*principalClassName);
   auto application = cls ? std::dynamic_pointer_cast<Application>(cls->createInstance()) : nullptr;
   if (!application) {
-    stop("no application class named " + *principalClassName);
+    stop({"no application class named " + *principalClassName});
   }
   return application;
 }
@@ -52,7 +55,7 @@ ObjectPtr makeDelegate(const std::string& delegateClassName) {
   const Class* cls = ClassRegistry::lookup(delegateClassName);
   ObjectPtr delegate = cls ? cls->createInstance() : nullptr;
   if (dynamic_cast<ApplicationDelegate*>(delegate.get()) == nullptr) {
-    stop("no application delegate class named " + delegateClassName);
+    stop({"no application delegate class named " + delegateClassName});
   }
   return delegate;
 }
@@ -61,10 +64,13 @@ ObjectPtr makeDelegate(const std::string& delegateClassName) {
 
 int ApplicationMain(int argc, char* argv[], const std::optional<std::string>& principalClassName,
                     const std::string& delegateClassName) {
+  if (!openClosedStandardStreams()) {
+    return 1;
+  }
   std::string error;
   auto arguments = PlatformArguments::parse(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!arguments) {
-    stop(error + "\n" + PlatformUsage);
+    stop({error, PlatformUsage});
   }
   configureDevice(*arguments);
 
@@ -72,11 +78,16 @@ int ApplicationMain(int argc, char* argv[], const std::optional<std::string>& pr
   Application::setSharedApplication(application);
   application->setDelegate(makeDelegate(delegateClassName));
 
-  application->finishLaunching(arguments->launchURL ? URL::fromString(*arguments->launchURL)
-                                                    : std::nullopt);
-
-  RunLoop::main().run(STDIN_FILENO, MaximumEventLineLength,
-                      [&](const InputLine& line) { application->deliverEventLine(line); });
+  auto launch = [&] {
+    application->finishLaunching(arguments->launchURL ? URL::fromString(*arguments->launchURL)
+                                                      : std::nullopt);
+  };
+  if (!RunLoop::main().run(
+          STDIN_FILENO, MaximumEventLineLength,
+          [&](const InputLine& line) { application->deliverEventLine(line); }, launch)) {
+    Console::error(std::string("cannot start the main run loop: ") + std::strerror(errno));
+    return 1;
+  }
   return 0;
 }
 

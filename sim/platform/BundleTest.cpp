@@ -39,6 +39,8 @@ TEST(BundleTest, LoadsAnInformationFileWithAReverseDomainIdentifierOrNone) {
   for (const InfoMaker& makeInfo :
        {identifier("com.example.app"), identifier("x"), identifier("a-b.C1.9"), text("{}"),
         text("\xEF\xBB\xBF{\"CFBundleName\": \"N\"}"),
+        // Exactly as large as the bound.
+        text("{\"a\": \"" + std::string(Bundle::MaximumInfoFileSize - 9, 'x') + "\"}"),
         text("{\"a\":" + std::string(platform::MaximumOutsideJSONDepth - 1, '[') +
              std::string(platform::MaximumOutsideJSONDepth - 1, ']') + "}")}) {
     std::string error;
@@ -53,6 +55,8 @@ TEST(BundleTest, RefusesWhatIsNotAnInformationFileWithOneLine) {
       [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
       [](const std::string&) {},
       text("{\"a\": \"" + std::string(Bundle::MaximumInfoFileSize, 'x') + "\"}"),
+      text("{\"a\": \"" + std::string(Bundle::MaximumInfoFileSize - 8, 'x') + "\"}"),
+      text(R"({"CFBundleName": 1e400})"),
       text("{\"CFBundleName\":" + std::string(200000, '[') + std::string(200000, ']') + "}"),
       text("[]"),
       text("{\"CFBundleName\": \"\xff\"}"),

@@ -1,5 +1,7 @@
 #include "Console.h"
 
+#include "Text.h"
+
 #include <cstdio>
 #include <mutex>
 
@@ -9,10 +11,14 @@ namespace {
 
 std::mutex consoleMutex;
 
-void writeLine(std::FILE* stream, const std::string& line) {
+void writeLines(std::FILE* stream, const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += escapeControlCharacters(line);
+    text += '\n';
+  }
   std::lock_guard lock(consoleMutex);
-  std::fwrite(line.data(), 1, line.size(), stream);
-  std::fputc('\n', stream);
+  std::fwrite(text.data(), 1, text.size(), stream);
   std::fflush(stream);
 }
 
@@ -24,13 +30,25 @@ std::string number(double value) {
 
 } // namespace
 
-void Console::out(const std::string& line) { writeLine(stdout, line); }
+void Console::out(const std::string& line) {
+  writeLines(stdout, {line});
+}
 
-void Console::error(const std::string& line) { writeLine(stderr, line); }
+void Console::error(const std::string& line) {
+  writeLines(stderr, {line});
+}
+
+void Console::out(const std::vector<std::string>& lines) {
+  writeLines(stdout, lines);
+}
+
+void Console::error(const std::vector<std::string>& lines) {
+  writeLines(stderr, lines);
+}
 
 std::string describe(Rect rect) {
-  return "{x " + number(rect.x) + ", y " + number(rect.y) + ", width " + number(rect.width) + ", height " +
-         number(rect.height) + "}";
+  return "{x " + number(rect.x) + ", y " + number(rect.y) + ", width " + number(rect.width) +
+         ", height " + number(rect.height) + "}";
 }
 
 } // namespace platform

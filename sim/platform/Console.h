@@ -3,15 +3,22 @@
 #include "Geometry.h"
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
-// Standard output and standard error of the simulated device, one whole line
-// per call, so that lines from several threads never interleave.
+// Standard output and standard error of the simulated device, whole lines
+// per call, so that lines from several threads never interleave. Control
+// characters in a line are shown escaped: a line may hold text from outside,
+// and every line written is then one that the host made, whatever that text
+// holds.
 class Console {
 public:
   static void out(const std::string& line);
   static void error(const std::string& line);
+  // Several lines in one write, so that no other line lands among them.
+  static void out(const std::vector<std::string>& lines);
+  static void error(const std::vector<std::string>& lines);
 };
 
 std::string describe(Rect rect);

@@ -19,7 +19,8 @@ std::string contentOf(const std::string& path) {
 
 DeviceProcess DeviceProcess::run(const std::string& executable, const TemporaryDevice& device,
                                  const std::optional<std::string>& input,
-                                 std::vector<std::string> arguments) {
+                                 std::vector<std::string> arguments,
+                                 const std::vector<int>& closedStreams) {
   const std::string inputPath = input ? device.root() + "/input" : "/dev/null";
   const std::string outPath = device.root() + "/stdout";
   const std::string errorPath = device.root() + "/stderr";
@@ -39,6 +40,10 @@ DeviceProcess DeviceProcess::run(const std::string& executable, const TemporaryD
     ::dup2(::open(inputPath.c_str(), O_RDONLY), STDIN_FILENO);
     ::dup2(::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDOUT_FILENO);
     ::dup2(::open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
+    for (int stream : closedStreams) {
+      ::close(stream);
+    }
+    ::alarm(120);
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }

@@ -18,9 +18,13 @@ struct DeviceProcess {
 
   // Runs `executable --package <package> --home <home> arguments...` with
   // `input` as its standard input (none: /dev/null) and waits for its end.
+  // Each of `closedStreams` (0, 1, 2) is closed instead, as a service manager
+  // or a shell's `<&-` may start a process. A run that outlasts two minutes
+  // is killed, so that a hang fails its test instead of holding it up.
   static DeviceProcess run(const std::string& executable, const TemporaryDevice& device,
                            const std::optional<std::string>& input,
-                           std::vector<std::string> arguments = {});
+                           std::vector<std::string> arguments = {},
+                           const std::vector<int>& closedStreams = {});
 };
 
 } // namespace platform

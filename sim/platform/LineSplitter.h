@@ -15,10 +15,12 @@ struct InputLine {
   bool tooLong = false;
 };
 
-// Splits the bytes of an input, as they arrive, into lines that end with a
-// line feed. Each byte is looked at once, whatever the lengths of the reads,
-// and no more than `maximumLength` bytes of a line are kept: a longer line is
-// handed over as too long once its end arrives.
+// Splits the bytes of an input, as they arrive, into lines. A line ends with
+// a line feed, a carriage return and a line feed, or the end of the input;
+// its end is not part of it, and not counted. Each byte is looked at once,
+// whatever the lengths of the reads, and no more than `maximumLength` bytes of
+// a line (and a carriage return that may start its end) are kept: a longer
+// line is handed over as too long once its end arrives.
 class LineSplitter {
 public:
   using LineHandler = std::function<void(InputLine)>;

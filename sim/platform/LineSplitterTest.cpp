@@ -38,6 +38,13 @@ TEST(LineSplitterTest, SplitsReadsIntoLinesAndRefusesLinesOverTheBound) {
       {{"123", "456", "789", "\nnext"}, {"<too long>", "next"}},
       {{"123456"}, {"<too long>"}},
       {{"1234", "5\n"}, {"12345"}},
+      // A carriage return before the line feed, or at the end, ends the line
+      // too and is not counted.
+      {{"12345\r\nnext\r\n"}, {"12345", "next"}},
+      {{"12345\r", "\n123456\r\n"}, {"12345", "<too long>"}},
+      {{"12345\r"}, {"12345"}},
+      {{"1\r2\r\r\n"}, {"1\r2\r"}},
+      {{"\r\n\r\n"}, {"", ""}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(split(c.reads, 5), c.lines) << ::testing::PrintToString(c.reads);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 namespace platform {
 
@@ -47,10 +48,15 @@ std::optional<PlatformArguments> PlatformArguments::parse(const std::vector<std:
     }
   }
   PlatformArguments result;
+  std::set<std::string_view> given;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& name = arguments[i];
     if (name != "--package" && name != "--home" && name != "--screen" && name != "--url") {
       error = "unknown argument: " + name;
+      return std::nullopt;
+    }
+    if (!given.insert(name).second) {
+      error = name + " is given more than once";
       return std::nullopt;
     }
     if (i + 1 == arguments.size() || arguments[i + 1].empty()) {
@@ -70,7 +76,9 @@ std::optional<PlatformArguments> PlatformArguments::parse(const std::vector<std:
       }
     } else {
       if (!URL::fromString(value)) {
-        error = "--url takes an absolute URL with a scheme, got: " + value;
+        error =
+            "--url takes an absolute URL with a scheme (no spaces or control characters), got: " +
+            value;
         return std::nullopt;
       }
       result.launchURL = value;

@@ -7,7 +7,8 @@ using platform::PlatformArguments;
 TEST(PlatformArgumentsTest, ReadsEverySetting) {
   std::string error;
   auto parsed = PlatformArguments::parse(
-      {"--package", "/p", "--home", "/h", "--screen", "320x568.5", "--url", "demo://item/1"}, error);
+      {"--package", "/p", "--home", "/h", "--screen", "320x568.5", "--url", "demo://item/1"},
+      error);
   ASSERT_TRUE(parsed) << error;
   EXPECT_EQ(parsed->packageFolder, "/p");
   EXPECT_EQ(parsed->homeFolder, "/h");
@@ -17,11 +18,31 @@ TEST(PlatformArgumentsTest, ReadsEverySetting) {
 
 TEST(PlatformArgumentsTest, RefusesUnknownAndMalformedArguments) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--verbose"}, {"--home"}, {"--home", ""}, {"--screen", "320"}, {"--screen", "0x10"},
-      {"--screen", "axb"}, {"--screen", "10x-5"}, {"--url", "no scheme"}, {"positional"},
-      {"--screen", "infxinf"}, {"--screen", "10xinf"}, {"--screen", "nanx10"}, {"--screen", "1e999x10"},
+      {"--verbose"},
+      {"--home"},
+      {"--home", ""},
+      {"--screen", "320"},
+      {"--screen", "0x10"},
+      {"--screen", "axb"},
+      {"--screen", "10x-5"},
+      {"--url", "no scheme"},
+      {"positional"},
+      {"--screen", "infxinf"},
+      {"--screen", "10xinf"},
+      {"--screen", "nanx10"},
+      {"--screen", "1e999x10"},
       // Not UTF-8.
-      {"--url", "demo://\xff"}, {"--home", "/h\xc3"}, {"--package", "/p\xed\xa0\x80"},
+      {"--url", "demo://\xff"},
+      {"--home", "/h\xc3"},
+      {"--package", "/p\xed\xa0\x80"},
+      // Not a URL: spaces and control characters.
+      {"--url", "demo://a b"},
+      {"--url", "demo://a\nb"},
+      {"--url", "demo://\x1b[2J"},
+      {"--url", "demo://a\xc2\x85"},
+      // Given twice, even with the same value.
+      {"--url", "a:", "--url", "b:"},
+      {"--home", "/h", "--package", "/p", "--home", "/h"},
   };
   for (const auto& arguments : bad) {
     std::string error;

@@ -20,8 +20,6 @@ std::string firstWord(std::string_view& text) {
   return word;
 }
 
-bool isBlank(std::string_view text) { return text.find_first_not_of(" \t\r") == std::string_view::npos; }
-
 // `text` without the blanks around it.
 std::string_view trimmed(std::string_view text) {
   auto start = text.find_first_not_of(" \t");
@@ -44,11 +42,11 @@ std::optional<ActivityDescription> parseActivity(const std::string& name, std::s
   if (std::string pageText = firstWord(rest); !pageText.empty()) {
     page = URL::fromString(pageText);
     if (!page) {
-      error = name + " page URL must be an absolute URL";
+      error = name + " page URL must be an absolute URL (no spaces or control characters)";
       return std::nullopt;
     }
   }
-  if (!isBlank(rest)) {
+  if (!isBlankLine(rest)) {
     error = name + " takes a type and at most one page URL";
     return std::nullopt;
   }
@@ -56,6 +54,10 @@ std::optional<ActivityDescription> parseActivity(const std::string& name, std::s
 }
 
 } // namespace
+
+bool isBlankLine(std::string_view line) {
+  return line.find_first_not_of(" \t") == std::string_view::npos;
+}
 
 std::optional<PlatformEvent> parsePlatformEvent(const std::string& line, std::string& error) {
   // Checked once here, for every kind of line: what is read from the line
@@ -65,12 +67,9 @@ std::optional<PlatformEvent> parsePlatformEvent(const std::string& line, std::st
     return std::nullopt;
   }
   std::string_view rest(line);
-  if (!rest.empty() && rest.back() == '\r') {
-    rest.remove_suffix(1);
-  }
   std::string name = firstWord(rest);
   if (name == "quit" || name == "memory-warning") {
-    if (!isBlank(rest)) {
+    if (!isBlankLine(rest)) {
       error = name + " takes no arguments";
       return std::nullopt;
     }
@@ -79,11 +78,11 @@ std::optional<PlatformEvent> parsePlatformEvent(const std::string& line, std::st
   if (name == "open-url") {
     auto url = URL::fromString(firstWord(rest));
     if (!url) {
-      error = "open-url needs an absolute URL";
+      error = "open-url needs an absolute URL (no spaces or control characters)";
       return std::nullopt;
     }
     Dictionary options = Dictionary::object();
-    if (!isBlank(rest)) {
+    if (!isBlankLine(rest)) {
       std::string jsonError;
       auto parsed = parseOutsideJSON(rest, jsonError);
       if (!parsed || !parsed->is_object()) {
@@ -104,7 +103,7 @@ std::optional<PlatformEvent> parsePlatformEvent(const std::string& line, std::st
   }
   if (name == "will-continue-activity") {
     std::string type = firstWord(rest);
-    if (type.empty() || !isBlank(rest)) {
+    if (type.empty() || !isBlankLine(rest)) {
       error = "will-continue-activity takes one activity type";
       return std::nullopt;
     }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace platform {
@@ -45,6 +46,10 @@ struct QuitEvent {};
 using PlatformEvent =
     std::variant<OpenURLEvent, ContinueActivityEvent, WillContinueActivityEvent,
                  ActivityUpdatedEvent, ActivityFailedEvent, MemoryWarningEvent, QuitEvent>;
+
+// Whether a line of the event input (without its end) holds no event: it
+// holds nothing but spaces and tabs. Such a line is skipped.
+bool isBlankLine(std::string_view line);
 
 // None and a one-line error for an unknown or malformed line.
 std::optional<PlatformEvent> parsePlatformEvent(const std::string& line, std::string& error);

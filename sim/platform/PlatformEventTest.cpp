@@ -17,10 +17,12 @@ TEST(PlatformEventTest, ParsesEachEvent) {
   ASSERT_TRUE(bare);
   EXPECT_EQ(std::get<OpenURLEvent>(*bare).options, Dictionary::object());
 
-  auto web = parsePlatformEvent("continue-activity NSUserActivityTypeBrowsingWeb https://example.com/item/7", error);
+  auto web = parsePlatformEvent(
+      "continue-activity NSUserActivityTypeBrowsingWeb https://example.com/item/7", error);
   ASSERT_TRUE(web);
   EXPECT_EQ(std::get<ContinueActivityEvent>(*web).activityType, UserActivityTypeBrowsingWeb);
-  EXPECT_EQ(std::get<ContinueActivityEvent>(*web).webpageURL->absoluteString(), "https://example.com/item/7");
+  EXPECT_EQ(std::get<ContinueActivityEvent>(*web).webpageURL->absoluteString(),
+            "https://example.com/item/7");
 
   auto noPage = parsePlatformEvent("continue-activity com.example.view", error);
   ASSERT_TRUE(noPage);
@@ -42,13 +44,14 @@ TEST(PlatformEventTest, ParsesEachEvent) {
 
   // The message is the rest of the line, blanks inside kept and around it not.
   auto failed =
-      parsePlatformEvent("activity-failed com.example.view  the  device is locked \r", error);
+      parsePlatformEvent("activity-failed com.example.view  the  device is locked \t", error);
   ASSERT_TRUE(failed) << error;
   EXPECT_EQ(std::get<ActivityFailedEvent>(*failed).activityType, "com.example.view");
   EXPECT_EQ(std::get<ActivityFailedEvent>(*failed).message, "the  device is locked");
 
-  EXPECT_TRUE(std::holds_alternative<MemoryWarningEvent>(*parsePlatformEvent("memory-warning", error)));
-  EXPECT_TRUE(std::holds_alternative<QuitEvent>(*parsePlatformEvent("quit\r", error)));
+  EXPECT_TRUE(
+      std::holds_alternative<MemoryWarningEvent>(*parsePlatformEvent("memory-warning", error)));
+  EXPECT_TRUE(std::holds_alternative<QuitEvent>(*parsePlatformEvent("quit", error)));
 }
 
 std::string nested(int depth) {
@@ -68,11 +71,12 @@ TEST(PlatformEventTest, RefusesMalformedLines) {
   const std::string farTooDeep = "open-url demo://a {\"a\":" + nested(200000) + "}";
   for (const std::string& line : std::vector<std::string>{
            "launch", "open-url", "open-url not-a-url", "open-url demo://a [1]",
-           "open-url demo://a {bad", "continue-activity", "continue-activity t nourl",
-           "continue-activity t https://a https://b", "quit now", "memory-warning 2",
-           "will-continue-activity", "will-continue-activity t extra", "activity-updated",
-           "activity-updated t nourl", "activity-updated t https://a https://b", "activity-failed",
-           "activity-failed t", "activity-failed t  \t ", "activity-failed t message \xff",
+           "open-url demo://a {bad", "open-url demo://a {\"n\": 1e400}", "continue-activity",
+           "continue-activity t nourl", "continue-activity t https://a https://b", "quit now",
+           "memory-warning 2", "will-continue-activity", "will-continue-activity t extra",
+           "activity-updated", "activity-updated t nourl", "activity-updated t https://a https://b",
+           "activity-failed", "activity-failed t", "activity-failed t  \t ",
+           "activity-failed t message \xff",
            // Not UTF-8: a cut sequence, an overlong form, a surrogate, a byte
            // that never occurs, in each place where a line carries text.
            "open-url demo://\xe9", "open-url demo://\xc0\xaf", "open-url demo://\xed\xa0\x80",

@@ -1,6 +1,7 @@
 #include "RunLoop.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <poll.h>
 #include <thread>
 #include <unistd.h>
@@ -115,16 +116,20 @@ bool RunLoop::takeLine() {
   return !linesDropped_;
 }
 
-void RunLoop::run(int inputFd, std::size_t maximumLineLength,
-                  const std::function<void(const InputLine& line)>& onLine) {
+bool RunLoop::run(int inputFd, std::size_t maximumLineLength,
+                  const std::function<void(const InputLine& line)>& onLine,
+                  const std::function<void()>& start) {
+  int stopPipe[2];
+  if (::pipe2(stopPipe, O_CLOEXEC) != 0) {
+    return false;
+  }
   {
     std::lock_guard lock(mutex_);
     inputEnded_ = false;
     linesDropped_ = false;
   }
-  int stopPipe[2];
-  if (::pipe(stopPipe) != 0) {
-    return;
+  if (start) {
+    start();
   }
   std::thread reader([&] {
     readLines(inputFd, stopPipe[0], maximumLineLength,
@@ -150,6 +155,7 @@ void RunLoop::run(int inputFd, std::size_t maximumLineLength,
   reader.join();
   ::close(stopPipe[0]);
   ::close(stopPipe[1]);
+  return true;
 }
 
 } // namespace platform

@@ -53,9 +53,12 @@ public:
   // Runs until the input has ended (or `endInput` was called), no posted work
   // is left and no pending work is unfinished. `onLine` receives each line of
   // `inputFd`; of a line longer than `maximumLineLength` bytes it learns only
-  // that it was too long.
-  void run(int inputFd, std::size_t maximumLineLength,
-           const std::function<void(const InputLine& line)>& onLine);
+  // that it was too long. `start`, if any, runs first, on the loop's thread,
+  // once the loop is able to run and before any line is read. False, with
+  // nothing run, when the loop cannot be set up (errno tells why).
+  bool run(int inputFd, std::size_t maximumLineLength,
+           const std::function<void(const InputLine& line)>& onLine,
+           const std::function<void()>& start = {});
 
   // Reads no more input and drops the lines read but not yet handled; the
   // loop still runs the other work already queued.

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
@@ -151,4 +153,25 @@ TEST(RunLoopTest, StopsReadingWhileTheQueuedLinesAreNotHandled) {
   // What the pipe holds, one read of the reader and the queued lines.
   EXPECT_LT(writtenWhileBusy, std::size_t(1) << 20);
   EXPECT_EQ(handled, Total / 64);
+}
+
+TEST(RunLoopTest, DoesNotRunWhenItCannotBeSetUp) {
+  Input input;
+  input.close();
+  // No descriptor is left for the loop's own use.
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  int lowestFree = ::dup(STDIN_FILENO);
+  ::close(lowestFree);
+  rlimit limited = saved;
+  limited.rlim_cur = rlim_t(lowestFree);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limited), 0);
+  bool started = false;
+  bool ran = RunLoop::main().run(
+      input.fds[0], 64, [](const InputLine&) {}, [&] { started = true; });
+  int error = errno;
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(error, EMFILE);
+  EXPECT_FALSE(started);
 }

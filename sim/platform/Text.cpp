@@ -43,6 +43,57 @@ bool isValidUTF8(std::string_view bytes) {
   return simdjson::validate_utf8(bytes.data(), bytes.size());
 }
 
+namespace {
+
+bool isC0OrDelete(unsigned char byte) {
+  return byte < 0x20 || byte == 0x7F;
+}
+
+// A C1 control character is two bytes in UTF-8: 0xC2 and 0x80 to 0x9F.
+bool startsC1(std::string_view text, std::size_t at) {
+  return static_cast<unsigned char>(text[at]) == 0xC2 && at + 1 < text.size() &&
+         static_cast<unsigned char>(text[at + 1]) >= 0x80 &&
+         static_cast<unsigned char>(text[at + 1]) <= 0x9F;
+}
+
+} // namespace
+
+bool hasControlCharacters(std::string_view text) {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (isC0OrDelete(static_cast<unsigned char>(text[at])) || startsC1(text, at)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string escapeControlCharacters(std::string_view text) {
+  if (!hasControlCharacters(text)) {
+    return std::string(text);
+  }
+  static const char hex[] = "0123456789abcdef";
+  std::string escaped;
+  escaped.reserve(text.size() + 16);
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    unsigned char byte = static_cast<unsigned char>(text[at]);
+    if (byte == '\n') {
+      escaped += "\\n";
+    } else if (byte == '\r') {
+      escaped += "\\r";
+    } else if (byte == '\t') {
+      escaped += "\\t";
+    } else if (isC0OrDelete(byte) || startsC1(text, at)) {
+      if (byte == 0xC2) {
+        byte = static_cast<unsigned char>(text[++at]);
+      }
+      escaped += {'\\', 'u', '0', '0', hex[byte >> 4], hex[byte & 15]};
+    } else {
+      escaped.push_back(static_cast<char>(byte));
+    }
+  }
+  return escaped;
+}
+
 void appendUTF8(std::string& out, char32_t point) {
   if (point < 0x80) {
     out.push_back(static_cast<char>(point));

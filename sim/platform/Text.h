@@ -12,6 +12,16 @@ std::size_t utf16Length(std::string_view utf8);
 
 bool isValidUTF8(std::string_view bytes);
 
+// Whether `text` holds a control character: C0 (below U+0020), DEL or C1
+// (U+0080 to U+009F, in UTF-8).
+bool hasControlCharacters(std::string_view text);
+
+// `text` with every control character written out: "\n", "\r", "\t", others as
+// "\u001b". A terminal then shows it as it stands, and it can neither end a
+// line nor steer the terminal. Backslashes are left as they are, so shown JSON
+// keeps its form.
+std::string escapeControlCharacters(std::string_view text);
+
 // Appends the UTF-8 form of a Unicode scalar value.
 void appendUTF8(std::string& text, char32_t point);
 

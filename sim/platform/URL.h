@@ -8,7 +8,8 @@ namespace platform {
 // A URL as an absolute text. File URLs are made from paths and give them back.
 class URL {
 public:
-  // None when the text has no scheme.
+  // None when the text has no scheme, or holds a space or a control
+  // character: those are never part of a URL.
   static std::optional<URL> fromString(std::string text);
   static URL fileURL(const std::string& absolutePath);
 

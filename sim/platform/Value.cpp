@@ -15,8 +15,13 @@ std::optional<Value> parseOutsideJSON(std::string_view text, std::string& error)
     }
     return true;
   };
-  Value value = Value::parse(text, boundDepth, false);
-  if (value.is_discarded()) {
+  Value value;
+  try {
+    value = Value::parse(text, boundDepth);
+  } catch (const Value::out_of_range&) {
+    error = "a number is out of range";
+    return std::nullopt;
+  } catch (const Value::exception&) {
     error = "not one JSON value in UTF-8";
     return std::nullopt;
   }

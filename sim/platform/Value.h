@@ -20,8 +20,8 @@ using Dictionary = Value;
 inline constexpr int MaximumOutsideJSONDepth = 100;
 
 // Parses JSON text that comes from outside the process: none and a one-line
-// error when it is not one JSON value in UTF-8 or nests deeper than
-// MaximumOutsideJSONDepth.
+// error when it is not one JSON value in UTF-8, holds a number too large for
+// a double, or nests deeper than MaximumOutsideJSONDepth.
 std::optional<Value> parseOutsideJSON(std::string_view text, std::string& error);
 
 // A value as compact JSON text, for showing it: bytes of a text that are not

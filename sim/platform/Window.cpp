@@ -13,11 +13,9 @@ void Window::setRootView(View view) {
     return;
   }
   // One write for the whole tree, so that no other line lands inside it.
-  std::string text = "window: root view";
-  for (const std::string& line : view.treeLines(1)) {
-    text += "\n" + line;
-  }
-  Console::out(text);
+  std::vector<std::string> lines = view.treeLines(1);
+  lines.insert(lines.begin(), "window: root view");
+  Console::out(lines);
   rootView_ = std::move(view);
 }
 

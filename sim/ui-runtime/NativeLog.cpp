@@ -47,6 +47,11 @@ void nativeLog(int level, std::string_view file, int line, std::string_view form
     sink(entry);
     return;
   }
+  // As a device's console by default, the lowest level is kept from view: it
+  // traces the runtime's inner steps for its developers.
+  if (level < LogInfo) {
+    return;
+  }
   platform::Console::error(std::string("[") + levelName(level) + "] " + entry.file + ":" +
                            std::to_string(line) + " " + entry.message);
 }

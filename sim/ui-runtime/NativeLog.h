@@ -21,8 +21,9 @@ struct LogEntry {
   std::string message;
 };
 
-// Writes one line, "[level] file:line message", to standard error. Each "%@"
-// of `format` takes the next argument in turn.
+// Writes one line, "[level] file:line message", to standard error for levels
+// 1 to 3; an entry of level 0 reaches only a sink. Each "%@" of `format` takes
+// the next argument in turn.
 void nativeLog(int level, std::string_view file, int line, std::string_view format,
                const std::vector<LogArgument>& arguments = {});
 
