@@ -26,11 +26,13 @@ using Loss = PowerCutStates::Loss;
 
 constexpr std::size_t CallsPerRound = 24;
 
-// Puts a store in Documents/HSTLocalStorage_V1 as an earlier version left
-// it: three short values and a long one in its value file. Gives what the
-// store holds once the migration has carried it over.
-ExpectedStore makeOlderStore(const CrashDevice& device) {
-  std::string folder = device.folder() + "/home/Documents/HSTLocalStorage_V1";
+// Puts a store in one of the older folders in Documents, as an earlier
+// version left it: three short values and a long one in its value file.
+// Gives what the store holds once the migration has carried it over.
+ExpectedStore makeOlderStore(const CrashDevice& device, std::mt19937& random) {
+  const char* olderNames[] = {"HSTLocalStorage_V1", "HSTLocalStorage", "KVSLocalStorage_V1"};
+  std::string folder = device.folder() + "/home/Documents/" +
+                       olderNames[std::uniform_int_distribution<int>(0, 2)(random)];
   std::filesystem::create_directories(folder);
   ExpectedStore expected;
   ScriptValue manifest = ScriptValue::object();
@@ -146,15 +148,17 @@ int PowerCutRound::run(const std::string& executable, const std::string& folder,
   std::mt19937 random(seed);
   CrashDevice recorded(folder + "/recorded");
   recorded.create();
-  ExpectedStore before =
-      std::bernoulli_distribution(0.5)(random) ? makeOlderStore(recorded) : ExpectedStore();
+  // Every other round carries an older store over.
+  ExpectedStore before = seed % 2 == 0 ? makeOlderStore(recorded, random) : ExpectedStore();
   recorded.enter();
-  auto store = std::make_shared<KeyValueStorage>();
   std::string home = recorded.folder() + "/home";
   DiskImage onDevice = DiskImage::read(home);
 
+  // The recording starts before the store object is made, so that power cuts
+  // land in the migration's copies, renames, removals and syncs too.
   auto recorder = std::make_shared<RecordingSystemCalls>(omissionNamed(omission));
   platform::FileSystem::install(std::make_shared<platform::LocalFileSystem>(recorder));
+  auto store = std::make_shared<KeyValueStorage>();
   makeCalls(store, *recorder, seed);
   platform::FileSystem::install(nullptr);
   std::vector<FileCall> calls = recorder->calls();
