@@ -90,28 +90,40 @@ std::string logBefore(const std::vector<FileCall>& calls, std::size_t cut) {
   return log;
 }
 
-// A third of the cuts come just after an answer, when everything
-// acknowledged must be on the device, a third just after a sync, where what
-// a power cut can take changes, and the others anywhere.
+// A quarter of the cuts come just after an answer, when everything
+// acknowledged must be on the device, a quarter just after a sync, where
+// what a power cut can take changes, a quarter just after a sync made before
+// the first store call, which only a migration makes and which few other
+// cuts would find, and the others anywhere.
 std::size_t chooseCut(const std::vector<FileCall>& calls, std::mt19937& random) {
   std::vector<std::size_t> afterAnswers;
   std::vector<std::size_t> afterSyncs;
+  std::vector<std::size_t> afterSyncsBeforeCalls;
+  bool callMade = false;
   for (std::size_t at = 0; at < calls.size(); ++at) {
-    if (calls[at].kind == FileCall::Kind::CallAnswered) {
+    if (calls[at].kind == FileCall::Kind::CallMade) {
+      callMade = true;
+    } else if (calls[at].kind == FileCall::Kind::CallAnswered) {
       afterAnswers.push_back(at + 1);
     } else if (calls[at].kind == FileCall::Kind::Sync) {
       afterSyncs.push_back(at + 1);
+      if (!callMade) {
+        afterSyncsBeforeCalls.push_back(at + 1);
+      }
     }
   }
   auto anyOf = [&random](const std::vector<std::size_t>& cuts) {
     return cuts[std::uniform_int_distribution<std::size_t>(0, cuts.size() - 1)(random)];
   };
-  int kind = std::uniform_int_distribution<int>(0, 2)(random);
+  int kind = std::uniform_int_distribution<int>(0, 3)(random);
   if (kind == 0 && !afterAnswers.empty()) {
     return anyOf(afterAnswers);
   }
   if (kind == 1 && !afterSyncs.empty()) {
     return anyOf(afterSyncs);
+  }
+  if (kind == 2 && !afterSyncsBeforeCalls.empty()) {
+    return anyOf(afterSyncsBeforeCalls);
   }
   return std::uniform_int_distribution<std::size_t>(0, calls.size())(random);
 }
