@@ -21,8 +21,6 @@ namespace {
 // enough for a few dozen durable calls, so kills land in every step of them.
 constexpr auto LongestRun = std::chrono::microseconds(40'000);
 
-// Each recorded run serves this many power cuts.
-constexpr int CutsPerRound = 50;
 // About half the cuts of a run without a needed sync find a violation, so
 // this many miss it only by a chance of one in a million.
 constexpr int CutsToNoticeAnOmission = 20;
@@ -82,12 +80,12 @@ int CrashDriver::kill(int kills) {
   return violations;
 }
 
-int CrashDriver::cutPower(int cuts) {
+int CrashDriver::cutPower(int cuts, int cutsPerRound) {
   std::string folder = makeFolder("store-power-cut", true);
   auto started = std::chrono::steady_clock::now();
   int violations = 0;
   for (int round = 0, done = 0; done < cuts; ++round) {
-    int count = std::min(CutsPerRound, cuts - done);
+    int count = std::min(cutsPerRound, cuts - done);
     std::string roundFolder = folder + "/round-" + std::to_string(round);
     std::filesystem::create_directory(roundFolder);
     int found = ChildProcess::exitCodeOf(

@@ -8,8 +8,8 @@
 //   random moment and starts a checker, then prints "kills: N, violations: M".
 //   A writer that ends by itself or a checker that crashes counts as a
 //   violation.
-// - `cutPower`: rounds of PowerCutRound, `cuts` states in all, then prints
-//   "power cuts: N, violations: M".
+// - `cutPower`: rounds of PowerCutRound of `cutsPerRound` states each,
+//   `cuts` in all, then prints "power cuts: N, violations: M".
 // - `noticesOmission`: one round in which the file code leaves out a kind of
 //   sync (see PowerCutRound), which must find violations.
 // A folder in which a violation was found is kept, and named.
@@ -20,7 +20,7 @@ public:
 
   // Each gives the number of violations.
   int kill(int kills);
-  int cutPower(int cuts);
+  int cutPower(int cuts, int cutsPerRound);
   bool noticesOmission(const std::string& omission);
 
 private:

@@ -1,5 +1,6 @@
 #include "DiskImage.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -24,13 +25,22 @@ DiskImage DiskImage::read(const std::string& folder) {
 }
 
 void DiskImage::write(const std::string& folder) const {
+  // Files written in one go may share a modification date; a day ago, one
+  // second apart, they do not.
+  auto unchanged = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
   // The map's order puts every folder before what lies in it.
   for (const auto& [path, content] : items) {
     std::filesystem::path item = std::filesystem::path(folder) / path;
     if (!content) {
       std::filesystem::create_directory(item);
-    } else if (!(std::ofstream(item, std::ios::binary) << *content)) {
+      continue;
+    }
+    if (!(std::ofstream(item, std::ios::binary) << *content)) {
       throw std::runtime_error("cannot write " + item.string());
     }
+    auto changed = lastChanges.find(path);
+    std::filesystem::last_write_time(
+        item,
+        unchanged + std::chrono::seconds(changed == lastChanges.end() ? 0 : changed->second + 1));
   }
 }

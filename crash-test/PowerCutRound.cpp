@@ -26,11 +26,13 @@ using Loss = PowerCutStates::Loss;
 
 constexpr std::size_t CallsPerRound = 24;
 
-// Puts a store in Documents/HSTLocalStorage_V1 as an earlier version left
-// it: three short values and a long one in its value file. Gives what the
-// store holds once the migration has carried it over.
-ExpectedStore makeOlderStore(const CrashDevice& device) {
-  std::string folder = device.folder() + "/home/Documents/HSTLocalStorage_V1";
+// Puts a store in one of the older folders in Documents, as an earlier
+// version left it: three short values and a long one in its value file.
+// Gives what the store holds once the migration has carried it over.
+ExpectedStore makeOlderStore(const CrashDevice& device, std::mt19937& random) {
+  const char* olderNames[] = {"HSTLocalStorage_V1", "HSTLocalStorage", "KVSLocalStorage_V1"};
+  std::string folder = device.folder() + "/home/Documents/" +
+                       olderNames[std::uniform_int_distribution<int>(0, 2)(random)];
   std::filesystem::create_directories(folder);
   ExpectedStore expected;
   ScriptValue manifest = ScriptValue::object();
@@ -88,28 +90,40 @@ std::string logBefore(const std::vector<FileCall>& calls, std::size_t cut) {
   return log;
 }
 
-// A third of the cuts come just after an answer, when everything
-// acknowledged must be on the device, a third just after a sync, where what
-// a power cut can take changes, and the others anywhere.
+// A quarter of the cuts come just after an answer, when everything
+// acknowledged must be on the device, a quarter just after a sync, where
+// what a power cut can take changes, a quarter just after a sync made before
+// the first store call, which only a migration makes and which few other
+// cuts would find, and the others anywhere.
 std::size_t chooseCut(const std::vector<FileCall>& calls, std::mt19937& random) {
   std::vector<std::size_t> afterAnswers;
   std::vector<std::size_t> afterSyncs;
+  std::vector<std::size_t> afterSyncsBeforeCalls;
+  bool callMade = false;
   for (std::size_t at = 0; at < calls.size(); ++at) {
-    if (calls[at].kind == FileCall::Kind::CallAnswered) {
+    if (calls[at].kind == FileCall::Kind::CallMade) {
+      callMade = true;
+    } else if (calls[at].kind == FileCall::Kind::CallAnswered) {
       afterAnswers.push_back(at + 1);
     } else if (calls[at].kind == FileCall::Kind::Sync) {
       afterSyncs.push_back(at + 1);
+      if (!callMade) {
+        afterSyncsBeforeCalls.push_back(at + 1);
+      }
     }
   }
   auto anyOf = [&random](const std::vector<std::size_t>& cuts) {
     return cuts[std::uniform_int_distribution<std::size_t>(0, cuts.size() - 1)(random)];
   };
-  int kind = std::uniform_int_distribution<int>(0, 2)(random);
+  int kind = std::uniform_int_distribution<int>(0, 3)(random);
   if (kind == 0 && !afterAnswers.empty()) {
     return anyOf(afterAnswers);
   }
   if (kind == 1 && !afterSyncs.empty()) {
     return anyOf(afterSyncs);
+  }
+  if (kind == 2 && !afterSyncsBeforeCalls.empty()) {
+    return anyOf(afterSyncsBeforeCalls);
   }
   return std::uniform_int_distribution<std::size_t>(0, calls.size())(random);
 }
@@ -146,15 +160,17 @@ int PowerCutRound::run(const std::string& executable, const std::string& folder,
   std::mt19937 random(seed);
   CrashDevice recorded(folder + "/recorded");
   recorded.create();
-  ExpectedStore before =
-      std::bernoulli_distribution(0.5)(random) ? makeOlderStore(recorded) : ExpectedStore();
+  // Every other round carries an older store over.
+  ExpectedStore before = seed % 2 == 0 ? makeOlderStore(recorded, random) : ExpectedStore();
   recorded.enter();
-  auto store = std::make_shared<KeyValueStorage>();
   std::string home = recorded.folder() + "/home";
   DiskImage onDevice = DiskImage::read(home);
 
+  // The recording starts before the store object is made, so that power cuts
+  // land in the migration's copies, renames, removals and syncs too.
   auto recorder = std::make_shared<RecordingSystemCalls>(omissionNamed(omission));
   platform::FileSystem::install(std::make_shared<platform::LocalFileSystem>(recorder));
+  auto store = std::make_shared<KeyValueStorage>();
   makeCalls(store, *recorder, seed);
   platform::FileSystem::install(nullptr);
   std::vector<FileCall> calls = recorder->calls();

@@ -6,8 +6,9 @@
 // device in `folder` it records a run of random store calls below the file
 // seam, then builds `cuts` states that a power cut during the run may leave
 // (see PowerCutStates) and has a checker process open the store in each
-// (see CrashChecker). Some rounds start with a store in the older folder
-// that the migration carries over, so that a clearing must remove it too.
+// (see CrashChecker). Every other round starts with a store in an older
+// folder that the migration carries over, so that power cuts land in the
+// migration and a clearing must remove that store too.
 //
 // `omission`, when not empty, names a sync that the recorded run leaves out,
 // as if the file code did not make it: "data sync" (of a file before its

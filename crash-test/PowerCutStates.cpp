@@ -181,7 +181,8 @@ void PowerCutStates::replay(const FileCall& call, std::size_t at) {
 }
 
 std::string PowerCutStates::dataAt(const Node& node, std::size_t cut, Loss loss,
-                                   std::mt19937& random) const {
+                                   std::mt19937& random,
+                                   std::optional<std::size_t>& lastChange) const {
   std::string data = node.dataBefore;
   // Data written before the file's last sync ahead of the cut is on the
   // device; the rest may be lost whole or in part.
@@ -200,6 +201,7 @@ std::string PowerCutStates::dataAt(const Node& node, std::size_t cut, Loss loss,
         std::size_t kept =
             std::uniform_int_distribution<std::size_t>(0, change.bytes.size())(random);
         apply(data, change.offset, std::string_view(change.bytes).substr(0, kept));
+        lastChange = change.at;
         continue;
       }
     }
@@ -208,6 +210,7 @@ std::string PowerCutStates::dataAt(const Node& node, std::size_t cut, Loss loss,
     } else {
       apply(data, change.offset, change.bytes);
     }
+    lastChange = change.at;
   }
   return data;
 }
@@ -254,7 +257,11 @@ DiskImage PowerCutStates::stateAt(std::size_t cut, Loss loss, std::mt19937& rand
         image.items[itemPath] = std::nullopt;
         pending.emplace_back(node, itemPath);
       } else {
-        image.items[itemPath] = dataAt(nodes_[node], cut, loss, random);
+        std::optional<std::size_t> lastChange;
+        image.items[itemPath] = dataAt(nodes_[node], cut, loss, random, lastChange);
+        if (lastChange) {
+          image.lastChanges[itemPath] = *lastChange;
+        }
       }
     }
   }

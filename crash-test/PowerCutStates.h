@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -68,7 +69,9 @@ private:
   int makeNode(bool isFolder);
   void addNameChange(NameChange change);
   void replay(const FileCall& call, std::size_t at);
-  std::string dataAt(const Node& node, std::size_t cut, Loss loss, std::mt19937& random) const;
+  // Sets `lastChange` to the index of the last change kept, if any.
+  std::string dataAt(const Node& node, std::size_t cut, Loss loss, std::mt19937& random,
+                     std::optional<std::size_t>& lastChange) const;
 
   std::string home_;
   std::vector<Node> nodes_;

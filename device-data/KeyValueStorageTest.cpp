@@ -92,6 +92,31 @@ TEST_F(StoreTest, MergingTextThatIsNotJSONGivesTheParsersErrorAndLeavesTheValue)
   EXPECT_EQ(valueOf("broken"), "{oops");
 }
 
+TEST_F(StoreTest, MergingIntoAValueThatCannotBeReadGivesTheReadErrorAndKeepsTheFile) {
+  struct Case {
+    std::string content;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {std::string("\xFF\xFE{\0}\0", 6), "Incorrect encoding of storage file: 10"},
+      {std::string("\xFF\xFE{\0}", 5), "Failed to read storage file. "},
+      {"{\"a\": \"\xC3\x28\"}", "Failed to read storage file. "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    set(ScriptValue::array({ScriptValue::array({"long", std::string(2000, 'x')})}));
+    writeFile(valuePath("long"), c.content);
+    SharedStoreState::valueCache().removeAllObjects();
+
+    ScriptValue answer = merge(ScriptValue::parse(R"([["long", "{\"b\": 2}"]])"));
+    ASSERT_EQ(answer[0].size(), 1u) << answer.dump();
+    EXPECT_TRUE(answer[0][0]["message"].get<std::string>().starts_with(c.message)) << answer.dump();
+    EXPECT_EQ(answer[0][0]["key"], "long");
+    EXPECT_EQ(readFile(valuePath("long")), c.content);
+    EXPECT_TRUE(manifestOnDisk()["long"].is_null());
+  }
+}
+
 TEST_F(StoreTest, RemovingDropsKeysValueFilesAndCacheEntries) {
   set(ScriptValue::array(
       {ScriptValue::array({"long", std::string(2000, 'x')}), ScriptValue::array({"a", "1"})}));

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The in-memory manifest: a member per stored key, holding the value text
@@ -34,6 +35,15 @@ public:
   };
 
   ManifestTable() = default;
+  // The table moved from is left empty and ready for use.
+  ManifestTable(ManifestTable&& other) noexcept { *this = std::move(other); }
+  ManifestTable& operator=(ManifestTable&& other) noexcept {
+    members_ = std::exchange(other.members_, {});
+    slots_ = std::exchange(other.slots_, {});
+    texts_ = std::move(other.texts_);
+    liveBytes_ = std::exchange(other.liveBytes_, 0);
+    return *this;
+  }
   // The members given, whose texts lie in `texts`; of members with the same
   // name the last one counts. Builds the table at once, the right size for
   // the members, as when a manifest is read.

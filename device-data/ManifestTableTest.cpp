@@ -81,6 +81,56 @@ TEST(ManifestTableTest, KeepsWhatAMapKeepsThroughAnyChanges) {
   }
 }
 
+// Tables of a few members keep the first size of the slot table, so probe
+// runs often wrap round its end; removals from such runs, among random sets
+// of keys, are checked against a map after every step.
+TEST(ManifestTableTest, SmallTablesKeepWhatAMapKeepsWhereProbeRunsWrapRound) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 500; ++round) {
+    std::vector<std::string> keys;
+    for (int i = 0; i < 7; ++i) {
+      keys.push_back("key-" + std::to_string(random()));
+    }
+    ManifestTable table;
+    Model model;
+    for (int step = 0; step < 60; ++step) {
+      const std::string& key = keys[random() % keys.size()];
+      if (random() % 3 == 0) {
+        EXPECT_EQ(table.remove(key), model.erase(key) == 1);
+      } else {
+        table.set(key, Kind::Text, key);
+        model[key] = {Kind::Text, key};
+      }
+      expectSameMembers(table, model, keys);
+      if (HasFailure()) {
+        return;
+      }
+    }
+  }
+}
+
+// A table that was moved away from is empty and works on its own: its
+// changes never reach the texts of the table that took its members.
+TEST(ManifestTableTest, AMovedFromTableIsEmptyAndSafeToUseAgain) {
+  ManifestTable first;
+  first.set("a", Kind::Text, "first value");
+  ManifestTable second(std::move(first));
+  ManifestTable third;
+  third = std::move(second);
+  Model model = {{"a", {Kind::Text, "first value"}}};
+  std::vector<std::string> keys = {"a", "b", "c"};
+  for (ManifestTable* movedFrom : {&first, &second}) {
+    expectSameMembers(*movedFrom, {}, keys);
+    movedFrom->set("b", Kind::Text, "a value of the moved-from table");
+  }
+  third.set("c", Kind::Text, "a value of the table moved to");
+  model["c"] = {Kind::Text, "a value of the table moved to"};
+  expectSameMembers(third, model, keys);
+  for (ManifestTable* movedFrom : {&first, &second}) {
+    expectSameMembers(*movedFrom, {{"b", {Kind::Text, "a value of the moved-from table"}}}, keys);
+  }
+}
+
 TEST(ManifestTableTest, WritesAJSONObjectThatReadsBackAsTheSameMembers) {
   ManifestTable table;
   table.set("text", Kind::Text, "quote \" slash \\ line\n \xC3\xA9");

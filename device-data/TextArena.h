@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Keeps copies of texts in large blocks until it is cleared: a text costs no
@@ -11,6 +12,18 @@
 // A kept text never moves.
 class TextArena {
 public:
+  TextArena() = default;
+  // The arena moved from is left empty: its free room lies in blocks that
+  // it no longer owns.
+  TextArena(TextArena&& other) noexcept { *this = std::move(other); }
+  TextArena& operator=(TextArena&& other) noexcept {
+    blocks_ = std::exchange(other.blocks_, {});
+    free_ = std::exchange(other.free_, nullptr);
+    freeBytes_ = std::exchange(other.freeBytes_, 0);
+    keptBytes_ = std::exchange(other.keptBytes_, 0);
+    return *this;
+  }
+
   // A copy of `text` that lasts until `clear`.
   std::string_view keep(std::string_view text) {
     if (text.empty()) {

@@ -135,6 +135,70 @@ std::string temporarySibling(const std::string& path, const char* purpose) {
   return parentFolder(path) + "/." + lastComponent(path) + "." + purpose;
 }
 
+// Copies the regular file `source` to the new file `destination`.
+int copyFile(SystemCalls& calls, const std::string& source, const std::string& destination) {
+  FileDescriptor from(calls, calls.open(source, O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0));
+  if (from.get() < 0) {
+    return errno;
+  }
+  FileDescriptor to(calls,
+                    calls.open(destination, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                               PrivateFileMode));
+  if (to.get() < 0) {
+    return errno;
+  }
+  std::array<char, FileSystem::PieceBytes> piece;
+  for (;;) {
+    ssize_t got = ::read(from.get(), piece.data(), piece.size());
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got < 0) {
+      return errno;
+    }
+    if (got == 0) {
+      return 0;
+    }
+    if (!writeAll(calls, to.get(), std::string_view(piece.data(), static_cast<std::size_t>(got)))) {
+      return errno;
+    }
+  }
+}
+
+// Copies the file, folder or symbolic link at `source`, with everything below
+// a folder, to the new name `destination`; the error number of the first
+// step that fails, or 0. Every name and byte of the copy is made through
+// `calls`, so that a recording of them holds the whole copy.
+int copyTree(SystemCalls& calls, const std::string& source, const std::string& destination) {
+  struct stat status {};
+  if (::lstat(source.c_str(), &status) != 0) {
+    return errno;
+  }
+  if (S_ISLNK(status.st_mode)) {
+    std::error_code failure;
+    std::filesystem::copy_symlink(source, destination, failure);
+    return failure.value();
+  }
+  if (S_ISREG(status.st_mode)) {
+    return copyFile(calls, source, destination);
+  }
+  if (!S_ISDIR(status.st_mode)) {
+    return ENOTSUP; // a FIFO, socket or device has no content to copy
+  }
+  if (calls.mkdir(destination, PrivateFolderMode) != 0) {
+    return errno;
+  }
+  std::error_code failure;
+  for (std::filesystem::directory_iterator entry(source, failure), end; !failure && entry != end;
+       entry.increment(failure)) {
+    if (int errorNumber = copyTree(calls, entry->path().string(),
+                                   destination + "/" + entry->path().filename().string())) {
+      return errorNumber;
+    }
+  }
+  return failure.value();
+}
+
 // Makes every file and folder below `path`, and `path` itself, private to
 // the user and puts it on the device; the error number of the first that
 // fails, or 0. Symbolic links are copied as links and need nothing.
@@ -297,13 +361,11 @@ std::optional<PlatformError> LocalFileSystem::copyItem(const std::string& source
   // in place only once it is whole and on the device: a failure or a crash
   // midway leaves nothing at the destination rather than part of the source.
   std::string temporary = unfinishedCopyPath(destination);
-  std::error_code failure;
   removeTree(*calls_, temporary);
-  std::filesystem::copy(source, temporary,
-                        std::filesystem::copy_options::recursive |
-                            std::filesystem::copy_options::copy_symlinks,
-                        failure);
-  int errorNumber = failure ? failure.value() : secureAndSyncTree(*calls_, temporary);
+  int errorNumber = copyTree(*calls_, source, temporary);
+  if (errorNumber == 0) {
+    errorNumber = secureAndSyncTree(*calls_, temporary);
+  }
   if (errorNumber == 0 && calls_->rename(temporary, destination, RENAME_NOREPLACE) != 0) {
     errorNumber = errno;
   }
