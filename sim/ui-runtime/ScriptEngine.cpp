@@ -21,6 +21,9 @@ struct ScriptEngine::NativeEntry {
 namespace {
 
 constexpr const char* NativeEntryKey = DUK_HIDDEN_SYMBOL("nativeEntry");
+// The engine's own String function, kept before any script runs, so that a
+// script that replaces the global one changes nothing that the host shows.
+constexpr const char* BuiltinStringKey = DUK_HIDDEN_SYMBOL("builtinString");
 
 [[noreturn]] void stopOnFatalError(void*, const char* message) {
   platform::Console::error(std::string("script engine: fatal error: ") +
@@ -54,16 +57,33 @@ std::optional<std::string> jsonAt(duk_context* context, duk_idx_t index) {
   return json;
 }
 
-// Replaces the thrown value at index 0 by its description: the script's text
-// of it and, for an error that knows them, " (file:line)".
+// Pushes the script's own text of the value at `index`, as String(value)
+// gives it: a symbol as "Symbol(description)", an error as "Name: message".
+// May throw, so it runs only inside a protected call.
+void pushShownText(duk_context* context, duk_idx_t index) {
+  index = duk_normalize_index(context, index);
+  duk_push_heap_stash(context);
+  duk_get_prop_string(context, -1, BuiltinStringKey);
+  duk_remove(context, -2);
+  duk_dup(context, index);
+  duk_call(context, 1);
+}
+
+duk_ret_t shownTextOfTop(duk_context* context, void*) {
+  pushShownText(context, -1);
+  return 1;
+}
+
+// Replaces the thrown value on top by its description: the script's text of
+// it and, for an error that knows them, " (file:line)".
 duk_ret_t describeThrown(duk_context* context, void*) {
-  duk_dup(context, 0);
-  duk_to_string(context, -1);
-  if (duk_is_error(context, 0)) {
-    duk_get_prop_string(context, 0, "fileName");
-    duk_get_prop_string(context, 0, "lineNumber");
+  duk_idx_t thrown = duk_normalize_index(context, -1);
+  pushShownText(context, thrown);
+  if (duk_is_error(context, thrown)) {
+    duk_get_prop_string(context, thrown, "fileName");
+    duk_get_prop_string(context, thrown, "lineNumber");
     if (duk_is_string(context, -2) && duk_is_number(context, -1)) {
-      duk_push_sprintf(context, "%s (%s:%ld)", duk_get_string(context, 1),
+      duk_push_sprintf(context, "%s (%s:%ld)", duk_get_string(context, -3),
                        duk_get_string(context, -2), static_cast<long>(duk_get_int(context, -1)));
       return 1;
     }
@@ -79,7 +99,9 @@ bool NativeCall::isFunction(std::size_t index) const {
 }
 
 bool NativeCall::isString(std::size_t index) const {
-  return index < argumentCount_ && duk_is_string(engine_.context_, static_cast<duk_idx_t>(index));
+  auto at = static_cast<duk_idx_t>(index);
+  return index < argumentCount_ && duk_is_string(engine_.context_, at) &&
+         !duk_is_symbol(engine_.context_, at);
 }
 
 std::optional<ScriptValue> NativeCall::value(std::size_t index) const {
@@ -90,16 +112,18 @@ std::optional<ScriptValue> NativeCall::value(std::size_t index) const {
 std::string NativeCall::text(std::size_t index) const {
   duk_context* context = engine_.context_;
   auto at = static_cast<duk_idx_t>(index);
-  if (duk_is_string(context, at)) {
+  if (isString(index)) {
     return stringAt(context, at);
   }
-  if (duk_is_object(context, at) && !duk_is_function(context, at)) {
+  if (duk_is_object(context, at) && !duk_is_function(context, at) && !duk_is_error(context, at)) {
     if (auto json = jsonAt(context, at)) {
       return *json;
     }
   }
   duk_dup(context, at);
-  duk_safe_to_string(context, -1);
+  if (duk_safe_call(context, shownTextOfTop, nullptr, 1, 1) != DUK_EXEC_SUCCESS) {
+    duk_safe_to_string(context, -1);
+  }
   std::string text = stringAt(context, -1);
   duk_pop(context);
   return text;
@@ -120,6 +144,10 @@ ScriptEngine::ScriptEngine()
   if (context_ == nullptr) {
     stopOnFatalError(nullptr, "cannot create the engine's heap");
   }
+  duk_push_heap_stash(context_);
+  duk_get_global_string(context_, "String");
+  duk_put_prop_string(context_, -2, BuiltinStringKey);
+  duk_pop(context_);
 }
 
 ScriptEngine::~ScriptEngine() {

@@ -24,6 +24,7 @@ class NativeCall {
 public:
   std::size_t argumentCount() const { return argumentCount_; }
   bool isFunction(std::size_t index) const;
+  // A symbol is no text.
   bool isString(std::size_t index) const;
   // The argument as a plain value (undefined reads as null); none for a
   // function, a value that has no plain form, such as a cyclic object, or
@@ -31,7 +32,8 @@ public:
   // surrogates, so it is then not UTF-8 (see `LoneSurrogates::Keep`).
   std::optional<ScriptValue> value(std::size_t index) const;
   // The argument as a log line shows it: a string as it is, an object or a
-  // list as JSON, anything else as the script's own text of it.
+  // list as JSON, anything else (an error, a symbol) as String(value) gives
+  // it.
   std::string text(std::size_t index) const;
   // Keeps the function at `index` for later calls through the engine.
   ScriptFunctionId keepFunction(std::size_t index);
