@@ -75,6 +75,16 @@ TEST_F(ScriptEngineTest, ArgumentsWithoutPlainFormHaveNoValueButAText) {
                                               "function () { [ecmascript code] }"}));
 }
 
+TEST_F(ScriptEngineTest, FunctionsInsideAValueAreLeftOutAsJSONLeavesThemOut) {
+  ASSERT_TRUE(engine_.evaluate(R"(
+    native.record({kept: 1, dropped: function () {}, symbol: Symbol("s")},
+                  ["key", function () {}, undefined]);
+  )",
+                               "test.js"));
+  EXPECT_EQ(values_, (std::vector<std::optional<ScriptValue>>{
+                         ScriptValue({{"kept", 1}}), ScriptValue({"key", nullptr, nullptr})}));
+}
+
 TEST_F(ScriptEngineTest, SymbolsAndErrorsAreShownAsTheScriptShowsThemAndAreNoTexts) {
   engine_.defineFunction({"native"}, "isString",
                          [](NativeCall& call) { return ScriptValue(call.isString(0)); });
