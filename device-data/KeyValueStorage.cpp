@@ -7,6 +7,9 @@
 #include "StoreMigration.h"
 
 #include "ui-runtime/JSON.h"
+#include "ui-runtime/ValueRelease.h"
+
+#include <new>
 
 using ui::ErrorRecord;
 using ui::ScriptValue;
@@ -37,6 +40,21 @@ ScriptValue orNull(std::optional<std::string> text) {
   return text ? ScriptValue(std::move(*text)) : ScriptValue();
 }
 
+// The answers of an operation that fails as a whole: its set-up failed, or
+// memory ran out while it built its answer.
+ScriptValue failedReading(ErrorRecord error) {
+  return ScriptValue::array({ScriptValue::array({std::move(error)}), nullptr});
+}
+ScriptValue failedChange(ErrorRecord error) {
+  return ScriptValue::array({ScriptValue::array({std::move(error)})});
+}
+ScriptValue failedListing(ErrorRecord error) {
+  return ScriptValue::array({std::move(error), nullptr});
+}
+ScriptValue failedClearing(ErrorRecord error) {
+  return ScriptValue::array({std::move(error)});
+}
+
 // The answer of getSeveral: a [key, value or null] pair per key, with the
 // errors that the reads gave.
 using ValueGetter = std::function<ScriptValue(std::size_t index, const ScriptValue& key,
@@ -44,16 +62,22 @@ using ValueGetter = std::function<ScriptValue(std::size_t index, const ScriptVal
 void collectValues(const ScriptValue& keys, const ui::Respond& respond, const ValueGetter& getter) {
   ScriptValue errors;
   ScriptValue pairs = ScriptValue::array();
-  pairs.get_ref<ScriptValue::array_t&>().reserve(keys.size());
-  for (std::size_t index = 0; index < keys.size(); ++index) {
-    std::optional<ErrorRecord> error;
-    ScriptValue pair = ScriptValue::array();
-    auto& elements = pair.get_ref<ScriptValue::array_t&>();
-    elements.reserve(2);
-    elements.push_back(keys[index]);
-    elements.push_back(getter(index, keys[index], error));
-    pairs.push_back(std::move(pair));
-    StoreErrors::appendError(error, errors);
+  try {
+    pairs.get_ref<ScriptValue::array_t&>().reserve(keys.size());
+    for (std::size_t index = 0; index < keys.size(); ++index) {
+      std::optional<ErrorRecord> error;
+      ScriptValue pair = ScriptValue::array();
+      auto& elements = pair.get_ref<ScriptValue::array_t&>();
+      elements.reserve(2);
+      elements.push_back(keys[index]);
+      elements.push_back(getter(index, keys[index], error));
+      pairs.push_back(std::move(pair));
+      StoreErrors::appendError(error, errors);
+    }
+  } catch (const std::bad_alloc&) {
+    ui::releaseValue(pairs);
+    ui::releaseValue(errors);
+    throw;
   }
   respond(ScriptValue::array({std::move(errors), std::move(pairs)}));
 }
@@ -179,7 +203,7 @@ void KeyValueStorage::getSeveral(const ScriptValue& keyArgument, const ui::Respo
     return;
   }
   if (auto error = store_.prepareStore()) {
-    SaveGroup::pass(ScriptValue::array({ScriptValue::array({*error}), nullptr}), respond);
+    SaveGroup::pass(failedReading(std::move(*error)), respond);
     return;
   }
   collectValues(
@@ -194,13 +218,22 @@ void KeyValueStorage::getSeveral(const ScriptValue& keyArgument, const ui::Respo
 void KeyValueStorage::changeEach(const ScriptValue& list, const ui::Respond& respond,
                                  const ChangeStep& step) {
   if (auto error = store_.prepareStore()) {
-    SaveGroup::pass(ScriptValue::array({ScriptValue::array({*error})}), respond);
+    SaveGroup::pass(failedChange(std::move(*error)), respond);
     return;
   }
   ScriptValue errors;
   bool needsSave = false;
-  for (const ScriptValue& element : list) {
-    StoreErrors::appendError(step(element, needsSave), errors);
+  try {
+    for (const ScriptValue& element : list) {
+      StoreErrors::appendError(step(element, needsSave), errors);
+    }
+  } catch (const std::bad_alloc&) {
+    // The steps taken stay taken, and are saved below, also when the step
+    // cut short had changed memory before it could say so; the errors
+    // gathered so far go, as they may be what took the memory.
+    needsSave = true;
+    ui::releaseValue(errors);
+    StoreErrors::appendError(ui::makeErrorRecord(StoreErrors::OutOfMemory), errors);
   }
   ScriptValue answer = ScriptValue::array({std::move(errors)});
   if (needsSave) {
@@ -303,7 +336,7 @@ void KeyValueStorage::listKeys(const ui::Respond& respond) {
     return;
   }
   if (auto error = store_.prepareStore()) {
-    SaveGroup::pass(ScriptValue::array({*error, nullptr}), respond);
+    SaveGroup::pass(failedListing(std::move(*error)), respond);
     return;
   }
   SaveGroup::pass(ScriptValue::array({nullptr, store_.keys()}), respond);
@@ -347,13 +380,22 @@ std::shared_ptr<ui::ScriptBinding> KeyValueStorage::scriptBinding(const ui::Modu
   auto self = std::static_pointer_cast<KeyValueStorage>(shared_from_this());
   using Operation = std::function<void(KeyValueStorage&, const ScriptValue& argument,
                                        const ui::Respond& respond)>;
-  auto method = [self](std::string name, std::size_t argumentCount, Operation operation) {
+  auto method = [self](std::string name, std::size_t argumentCount, Operation operation,
+                       ScriptValue (*failedAnswer)(ErrorRecord)) {
     return ui::ScriptMethod{
         std::move(name), argumentCount, true,
-        [self, operation](const std::vector<ScriptValue>& arguments, ui::Respond respond) {
+        [self, operation, failedAnswer](const std::vector<ScriptValue>& arguments,
+                                        ui::Respond respond) {
           ScriptValue argument = arguments.empty() ? ScriptValue() : arguments.front();
-          auto work = [self, operation, argument = std::move(argument),
-                       respond = std::move(respond)] { operation(*self, argument, respond); };
+          auto work = [self, operation, failedAnswer, argument = std::move(argument),
+                       respond = std::move(respond)] {
+            try {
+              operation(*self, argument, respond);
+            } catch (const std::bad_alloc&) {
+              // What the operation built for its answer is gone by now.
+              SaveGroup::pass(failedAnswer(ui::makeErrorRecord(StoreErrors::OutOfMemory)), respond);
+            }
+          };
           // The runtime delivers calls on the method queue; a call that
           // arrives elsewhere is moved there, so operations never overlap.
           const auto& queue = SharedStoreState::storeQueue();
@@ -372,12 +414,12 @@ std::shared_ptr<ui::ScriptBinding> KeyValueStorage::scriptBinding(const ui::Modu
     };
   };
   binding->methods = {
-      method("getSeveral", 2, &KeyValueStorage::getSeveral),
-      method("setSeveral", 2, &KeyValueStorage::setSeveral),
-      method("removeSeveral", 2, &KeyValueStorage::removeSeveral),
-      method("mergeSeveral", 2, &KeyValueStorage::mergeSeveral),
-      method("listKeys", 1, withoutArgument(&KeyValueStorage::listKeys)),
-      method("clearStore", 1, withoutArgument(&KeyValueStorage::clearStore)),
+      method("getSeveral", 2, &KeyValueStorage::getSeveral, failedReading),
+      method("setSeveral", 2, &KeyValueStorage::setSeveral, failedChange),
+      method("removeSeveral", 2, &KeyValueStorage::removeSeveral, failedChange),
+      method("mergeSeveral", 2, &KeyValueStorage::mergeSeveral, failedChange),
+      method("listKeys", 1, withoutArgument(&KeyValueStorage::listKeys), failedListing),
+      method("clearStore", 1, withoutArgument(&KeyValueStorage::clearStore), failedClearing),
   };
   return binding;
 }

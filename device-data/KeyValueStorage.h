@@ -22,6 +22,9 @@
 // Errors are error records (ui-runtime/ErrorRecord.h); "errors" is a list of them in
 // the order they arose. When the set-up fails, the first four answer
 // [[error]] (getSeveral [[error], null]) and listKeys [error, null].
+// When memory runs out while an operation builds its answer, it answers the
+// same with the error "Out of memory while handling the call." (clearStore
+// [error]); a change keeps, and saves, the entries handled before that.
 // An argument that is not a list counts as an empty one.
 //
 // Operations that wait on the store queue one behind the other share one

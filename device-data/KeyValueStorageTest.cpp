@@ -1,8 +1,15 @@
 #include "StoreTestFixture.h"
 
+#include "StoreErrors.h"
+
 #include "platform/Class.h"
 
+#include <fstream>
+#include <mutex>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -271,3 +278,64 @@ TEST_F(StoreTest, ManyThreadsCallingThroughTheBindingGetCompleteConsistentAnswer
 }
 
 } // namespace
+
+namespace {
+
+// Runs `prepare`, then `check` in a child process whose address space may
+// grow by `room` bytes beyond what it takes after `prepare`, so that this
+// process is not limited; true when the child ran to its end and it held.
+bool holdsUnderMemoryLimit(std::size_t room, const std::function<void()>& prepare,
+                           const std::function<bool()>& check) {
+  pid_t child = ::fork();
+  if (child == 0) {
+    prepare();
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    rlim_t limit = static_cast<rlim_t>(pages) * ::sysconf(_SC_PAGESIZE) + room;
+    rlimit bound{limit, limit};
+    ::setrlimit(RLIMIT_AS, &bound);
+    ::_exit(check() ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+TEST_F(StoreTest, MemoryThatRunsOutFailsOneCallWithAnErrorInItsAnswer) {
+  // Millions of keys that are not texts: each one's pair or error record
+  // takes far more than the key. They live as long as the child.
+  std::vector<ScriptValue> arguments{ScriptValue::array()};
+  auto prepare = [&] {
+    arguments.front().get_ref<ScriptValue::array_t&>().resize(3'000'000);
+    ui::setLogSink([](const ui::LogEntry&) {});
+    set(ScriptValue::parse(R"([["kept", "1"]])")); // starts the store queue
+  };
+  EXPECT_TRUE(holdsUnderMemoryLimit(256 << 20, prepare, [&] {
+    const ScriptValue outOfMemory = ScriptValue::array({{{"message", StoreErrors::OutOfMemory}}});
+    bool held = true;
+    auto expect = [&held](const ScriptValue& answer, const ScriptValue& expected) {
+      if (answer != expected) {
+        std::cerr << "answered " << answer.dump() << ", expected " << expected.dump() << "\n";
+        held = false;
+      }
+    };
+    for (const auto& [method, expected] :
+         {std::pair{"getSeveral", ScriptValue::array({outOfMemory, nullptr})},
+          std::pair{"removeSeveral", ScriptValue::array({outOfMemory})}}) {
+      std::vector<ScriptValue> answers;
+      std::mutex mutex;
+      scriptMethod(method).invoke(arguments, [&](ScriptValue answer) {
+        std::lock_guard lock(mutex);
+        answers.push_back(std::move(answer));
+      });
+      drainStoreQueue();
+      expect(answers.size() == 1 ? answers.front() : ScriptValue(answers), expected);
+    }
+    expect(set(ScriptValue::parse(R"([["after", "2"]])")), ScriptValue::parse("[null]"));
+    expect(get(ScriptValue::parse(R"(["kept", "after"])")),
+           ScriptValue::parse(R"([null, [["kept", "1"], ["after", "2"]]])"));
+    return held;
+  }));
+}

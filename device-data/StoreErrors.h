@@ -17,6 +17,7 @@ inline constexpr const char* BadEntry =
     "Entries must be arrays of the form [key: string, value: string], got: ";
 inline constexpr const char* WriteValueFailed = "Failed to write value.";
 inline constexpr const char* DeleteDirectoryFailed = "Failed to delete storage directory.";
+inline constexpr const char* OutOfMemory = "Out of memory while handling the call.";
 
 // The entries error, logged as it is made.
 ui::ErrorRecord badEntry(const ui::ScriptValue& entry);

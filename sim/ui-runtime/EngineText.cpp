@@ -2,6 +2,8 @@
 
 #include "platform/Text.h"
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -77,35 +79,51 @@ std::string utf8FromEngine(std::string_view engineText, LoneSurrogates loneSurro
   return utf8;
 }
 
-std::string engineTextFromUTF8(std::string_view text) {
-  std::string engineText;
-  engineText.reserve(text.size());
-  // Runs of characters that the engine keeps as they are go in whole.
-  std::size_t runStart = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    std::size_t length = characterLength(text, i);
-    if (length != 0 && length < 4) {
-      i += length;
-      continue;
-    }
-    engineText += text.substr(runStart, i - runStart);
-    if (length == 0) {
-      engineText += ReplacementCharacter;
-      ++i;
-    } else {
-      unsigned codePoint = ((byteAt(text, i) & 0x07u) << 18) |
-                           ((byteAt(text, i + 1) & 0x3Fu) << 12) |
-                           ((byteAt(text, i + 2) & 0x3Fu) << 6) | (byteAt(text, i + 3) & 0x3Fu);
-      codePoint -= 0x10000;
-      // Each surrogate in the three bytes that UTF-8 would give its value.
-      platform::appendUTF8(engineText, 0xD800 + (codePoint >> 10));
-      platform::appendUTF8(engineText, 0xDC00 + (codePoint & 0x3FF));
-      i += 4;
-    }
-    runStart = i;
+namespace {
+
+// What a character of a native text becomes in the engine: itself, three
+// bytes of U+FFFD for a byte that is not UTF-8, or two three-byte surrogates
+// for a character outside the basic plane. Calls `write` with each run of
+// bytes, in order; returns the number of native bytes taken.
+template <typename Write>
+std::size_t convertCharacter(std::string_view text, std::size_t index, const Write& write) {
+  std::size_t length = characterLength(text, index);
+  if (length == 0) {
+    write(ReplacementCharacter);
+    return 1;
   }
-  engineText += text.substr(runStart);
-  return engineText;
+  if (length < 4) {
+    write(text.substr(index, length));
+    return length;
+  }
+  unsigned codePoint = ((byteAt(text, index) & 0x07u) << 18) |
+                       ((byteAt(text, index + 1) & 0x3Fu) << 12) |
+                       ((byteAt(text, index + 2) & 0x3Fu) << 6) | (byteAt(text, index + 3) & 0x3Fu);
+  codePoint -= 0x10000;
+  // Each surrogate in the three bytes that UTF-8 would give its value.
+  std::string surrogates;
+  platform::appendUTF8(surrogates, 0xD800 + (codePoint >> 10));
+  platform::appendUTF8(surrogates, 0xDC00 + (codePoint & 0x3FF));
+  write(surrogates);
+  return 4;
+}
+
+} // namespace
+
+std::size_t engineTextSize(std::string_view text) {
+  std::size_t size = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    i += convertCharacter(text, i, [&size](std::string_view bytes) { size += bytes.size(); });
+  }
+  return size;
+}
+
+void writeEngineText(std::string_view text, char* destination) {
+  for (std::size_t i = 0; i < text.size();) {
+    i += convertCharacter(text, i, [&destination](std::string_view bytes) {
+      destination = std::copy(bytes.begin(), bytes.end(), destination);
+    });
+  }
 }
 
 } // namespace ui

@@ -20,9 +20,13 @@ enum class LoneSurrogates {
 // An engine text as UTF-8.
 std::string utf8FromEngine(std::string_view engineText, LoneSurrogates loneSurrogates);
 
-// A native text as the engine keeps it. A lone surrogate kept by
-// `utf8FromEngine` comes back as it was; any other byte that is not UTF-8
-// becomes U+FFFD.
-std::string engineTextFromUTF8(std::string_view text);
+// A native text as the engine keeps it, written without allocating, so that
+// it can be written straight into the engine's memory. A lone surrogate kept
+// by `utf8FromEngine` comes back as it was; any other byte that is not UTF-8
+// becomes U+FFFD. Every change makes the text longer, so a text whose engine
+// form is as long as itself is already in that form.
+std::size_t engineTextSize(std::string_view text);
+// Writes the `engineTextSize(text)` bytes of the engine form at `destination`.
+void writeEngineText(std::string_view text, char* destination);
 
 } // namespace ui

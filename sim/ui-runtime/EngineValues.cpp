@@ -1,9 +1,12 @@
 #include "EngineValues.h"
 
 #include "EngineText.h"
+#include "ProtectedCall.h"
+#include "ValueRelease.h"
 
 #include <cmath>
 #include <cstdint>
+#include <new>
 
 namespace ui {
 
@@ -22,9 +25,16 @@ std::string textAt(duk_context* context, duk_idx_t index) {
   return utf8FromEngine(std::string_view(data, size), LoneSurrogates::Keep);
 }
 
+// Writes the engine form straight into the engine's memory: no native copy
+// stays behind if the engine throws.
 void pushText(duk_context* context, std::string_view text) {
-  std::string engineText = engineTextFromUTF8(text);
-  duk_push_lstring(context, engineText.data(), engineText.size());
+  std::size_t size = engineTextSize(text);
+  if (size == text.size()) {
+    duk_push_lstring(context, text.data(), text.size());
+    return;
+  }
+  writeEngineText(text, static_cast<char*>(duk_push_fixed_buffer(context, size)));
+  duk_buffer_to_string(context, -1);
 }
 
 ScriptValue numberValue(double number) {
@@ -34,21 +44,23 @@ ScriptValue numberValue(double number) {
   return number;
 }
 
-// Replaces the value on top by a plain copy. The engine's JSON writer
+// Pushes a plain copy of the value at `index`. The engine's JSON writer
 // decides what is plain (it calls toJSON and getters, leaves functions out,
 // and throws on a cycle or on too deep a value); its reader then builds the
 // copy from plain objects, lists, texts, numbers, Booleans and null alone,
-// which can be read without running any script code.
-duk_ret_t makePlainCopy(duk_context* context, void*) {
+// which can be read without running any script code. Undefined when the
+// value has no plain form.
+void pushPlainCopy(duk_context* context, duk_idx_t index) {
+  duk_dup(context, index);
   duk_json_encode(context, -1);
   if (duk_is_string(context, -1)) {
     duk_json_decode(context, -1);
   }
-  return 1;
 }
 
-// Reads a plain copy. On failure the value stack is left for the caller to
-// restore.
+// Reads a plain copy. Runs inside a protected call: it holds no object with
+// a destructor while it calls the engine, and its caller owns `value`, which
+// stays whole if the engine throws.
 bool readPlain(duk_context* context, duk_idx_t index, std::size_t depth, ScriptValue& value) {
   index = duk_normalize_index(context, index);
   switch (duk_get_type(context, index)) {
@@ -87,7 +99,8 @@ bool readPlain(duk_context* context, duk_idx_t index, std::size_t depth, ScriptV
   value = ScriptValue::object();
   duk_enum(context, index, DUK_ENUM_OWN_PROPERTIES_ONLY);
   while (duk_next(context, -1, 1)) {
-    if (!readPlain(context, -1, depth + 1, value[textAt(context, -2)])) {
+    ScriptValue& member = value[textAt(context, -2)];
+    if (!readPlain(context, -1, depth + 1, member)) {
       return false;
     }
     duk_pop_2(context);
@@ -102,7 +115,9 @@ void defineMember(duk_context* context, duk_idx_t container) {
   duk_def_prop(context, container, DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_SET_WEC);
 }
 
-// On failure the value stack is left for the caller to restore.
+// Runs inside a protected call and holds no object with a destructor while
+// it calls the engine. On failure the value stack is left for the caller to
+// restore.
 bool pushPlain(duk_context* context, const ScriptValue& value, std::size_t depth) {
   switch (value.type()) {
   case ScriptValue::value_t::object:
@@ -131,11 +146,11 @@ bool pushPlain(duk_context* context, const ScriptValue& value, std::size_t depth
     return false;
   }
   if (value.is_array()) {
+    const auto& items = value.get_ref<const ScriptValue::array_t&>();
     duk_idx_t list = duk_push_array(context);
-    duk_uarridx_t index = 0;
-    for (const ScriptValue& item : value) {
-      duk_push_uint(context, index++);
-      if (!pushPlain(context, item, depth + 1)) {
+    for (std::size_t index = 0; index < items.size(); ++index) {
+      duk_push_uint(context, static_cast<duk_uint_t>(index));
+      if (!pushPlain(context, items[index], depth + 1)) {
         return false;
       }
       defineMember(context, list);
@@ -162,26 +177,55 @@ std::optional<ScriptValue> readPlainValue(duk_context* context, duk_idx_t index)
   if (duk_is_function(context, index)) {
     return std::nullopt;
   }
-  duk_idx_t top = duk_get_top(context);
-  duk_dup(context, index);
-  std::optional<ScriptValue> value;
-  if (duk_safe_call(context, makePlainCopy, nullptr, 1, 1) == DUK_EXEC_SUCCESS &&
-      !duk_is_undefined(context, -1)) {
-    ScriptValue read;
-    if (readPlain(context, -1, 0, read)) {
-      value = std::move(read);
+  struct {
+    duk_idx_t index;
+    ScriptValue value;
+    bool plain = false;
+    bool nativeMemoryFailed = false;
+    duk_ret_t operator()(duk_context* inner) {
+      pushPlainCopy(inner, index);
+      try {
+        plain = !duk_is_undefined(inner, -1) && readPlain(inner, -1, 0, value);
+      } catch (const std::bad_alloc&) {
+        nativeMemoryFailed = true;
+      }
+      return 0;
     }
+  } read{duk_normalize_index(context, index), ScriptValue(), false, false};
+  ProtectedOutcome outcome = protectedCall(context, read, 0, 0);
+  if (outcome == ProtectedOutcome::OutOfMemory || read.nativeMemoryFailed) {
+    releaseValue(read.value);
+    throw std::bad_alloc();
   }
-  duk_set_top(context, top);
-  return value;
+  if (outcome != ProtectedOutcome::Returned || !read.plain) {
+    return std::nullopt;
+  }
+  return std::move(read.value);
 }
 
 bool pushPlainValue(duk_context* context, const ScriptValue& value) {
   duk_idx_t top = duk_get_top(context);
-  if (pushPlain(context, value, 0)) {
+  struct {
+    const ScriptValue& value;
+    duk_idx_t top;
+    bool pushed = false;
+    duk_ret_t operator()(duk_context* inner) {
+      pushed = pushPlain(inner, value, 0);
+      if (!pushed) {
+        duk_set_top(inner, top);
+        duk_push_undefined(inner);
+      }
+      return 1;
+    }
+  } push{value, top, false};
+  ProtectedOutcome outcome = protectedCall(context, push, 0, 1);
+  if (outcome == ProtectedOutcome::Returned && push.pushed) {
     return true;
   }
-  duk_set_top(context, top);
+  duk_pop(context);
+  if (outcome == ProtectedOutcome::OutOfMemory) {
+    throw std::bad_alloc();
+  }
   return false;
 }
 

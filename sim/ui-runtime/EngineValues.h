@@ -9,10 +9,12 @@
 
 namespace ui {
 
-// Plain values between the script engine and native code. Script code runs
-// only inside a protected call, and both directions bound a value's depth,
-// so that no value can reach a limit of the engine where it would abort the
-// process, nor exhaust the native stack.
+// Plain values between the script engine and native code. Script code and
+// every step that can fail run only inside a protected call, and both
+// directions bound a value's depth, so that no value can reach a limit of the
+// engine where it would abort the process, nor exhaust the native stack.
+// Memory that runs out on the way, in the engine or in native code, throws
+// std::bad_alloc, with the value stack as it was.
 
 // A value read from the script nests at most as deep as JSON that native
 // code parses.
@@ -34,7 +36,7 @@ static_assert(ReadValueMaximumDepth + 8 <= PushedValueMaximumDepth);
 std::optional<ScriptValue> readPlainValue(duk_context* context, duk_idx_t index);
 
 // Pushes `value` as a plain script value; false, with nothing pushed, when
-// it nests too deeply or the engine has no room for it.
+// it nests too deeply or the engine's value stack has no room for it.
 bool pushPlainValue(duk_context* context, const ScriptValue& value);
 
 } // namespace ui

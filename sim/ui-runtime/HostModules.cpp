@@ -1,7 +1,9 @@
 #include "HostModules.h"
 
+#include "ErrorRecord.h"
 #include "JSON.h"
 #include "NativeLog.h"
+#include "ValueRelease.h"
 
 #include "platform/RunLoop.h"
 
@@ -17,25 +19,48 @@ std::string argumentCountText(std::size_t count) {
   return std::to_string(count) + (count == 1 ? " argument" : " arguments");
 }
 
+// Calls the script's callback with the elements of `resultList`. An answer
+// that does not fit in the script engine's memory is dropped, and the
+// callback gets an error record that says so in its place.
+void deliverAnswer(ScriptEngine& engine, ScriptFunctionId callback, const std::string& methodName,
+                   ScriptValue resultList) {
+  std::vector<ScriptValue> arguments;
+  if (resultList.is_array()) {
+    arguments = std::move(resultList.get_ref<ScriptValue::array_t&>());
+  } else {
+    arguments.push_back(std::move(resultList));
+  }
+  CallFailure failure{};
+  if (!engine.call(callback, arguments, &failure) && failure == CallFailure::NoMemoryForArguments) {
+    for (ScriptValue& argument : arguments) {
+      releaseValue(argument);
+    }
+    engine.call(callback, {makeErrorRecord(methodName + ": out of memory: the answer does not "
+                                                        "fit in the script engine")});
+  }
+}
+
 // Posts the first answer of one asynchronous call to the main run loop, where
 // it reaches the callback. A repeated answer is dropped on the thread that
 // gives it: posted, it could arrive after the loop has returned and while the
 // process is ending.
-Respond answerToScript(std::weak_ptr<ScriptEngine> engine, ScriptFunctionId callback) {
+Respond answerToScript(std::weak_ptr<ScriptEngine> engine, ScriptFunctionId callback,
+                       std::string methodName) {
   auto pending = platform::RunLoop::main().beginPendingWork();
   auto answered = std::make_shared<std::atomic<bool>>(false);
-  return [engine = std::move(engine), callback, pending, answered](ScriptValue resultList) {
+  return [engine = std::move(engine), callback, methodName = std::move(methodName), pending,
+          answered](ScriptValue resultList) {
     if (answered->exchange(true)) {
       return;
     }
-    platform::RunLoop::main().post([engine, callback, pending, resultList = std::move(resultList)] {
-      pending->finish();
-      if (auto alive = engine.lock()) {
-        alive->call(callback, resultList.is_array() ? resultList.get<std::vector<ScriptValue>>()
-                                                    : std::vector<ScriptValue>{resultList});
-        alive->release(callback);
-      }
-    });
+    platform::RunLoop::main().post(
+        [engine, callback, methodName, pending, resultList = std::move(resultList)]() mutable {
+          pending->finish();
+          if (auto alive = engine.lock()) {
+            deliverAnswer(*alive, callback, methodName, std::move(resultList));
+            alive->release(callback);
+          }
+        });
   };
 }
 
@@ -70,7 +95,7 @@ std::optional<ScriptValue> callMethod(const std::weak_ptr<ScriptEngine>& engine,
     return method.invoke(arguments, [](ScriptValue) {});
   }
   auto work = [binding = module.binding, methodIndex, arguments = std::move(arguments),
-               respond = answerToScript(engine, call.keepFunction(valueCount))] {
+               respond = answerToScript(engine, call.keepFunction(valueCount), fullName)] {
     binding->methods[methodIndex].invoke(arguments, respond);
   };
   if (module.methodQueue) {

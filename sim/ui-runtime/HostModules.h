@@ -15,8 +15,9 @@ namespace ui {
 // directly. An asynchronous one takes a callback function as its last
 // argument; it runs on the module's method queue (the main thread when it
 // has none), and its result list is posted to the main run loop, where the
-// callback gets the list's elements as its arguments. The run loop keeps
-// running until every answer has been delivered.
+// callback gets the list's elements as its arguments; an answer that does not
+// fit in the script engine's memory reaches it as one error record instead.
+// The run loop keeps running until every answer has been delivered.
 class HostModules {
 public:
   // Creates, by their classes, the modules that registered themselves with

@@ -2,6 +2,7 @@
 
 #include "EngineText.h"
 #include "EngineValues.h"
+#include "ProtectedCall.h"
 
 #include "platform/Console.h"
 
@@ -9,6 +10,7 @@
 
 #include <cstdlib>
 #include <exception>
+#include <new>
 #include <string_view>
 
 namespace ui {
@@ -21,6 +23,9 @@ struct ScriptEngine::NativeEntry {
 namespace {
 
 constexpr const char* NativeEntryKey = DUK_HIDDEN_SYMBOL("nativeEntry");
+// The engine's own String function, kept before any script runs, so that a
+// script that replaces the global one changes nothing that the host shows.
+constexpr const char* BuiltinStringKey = DUK_HIDDEN_SYMBOL("builtinString");
 
 [[noreturn]] void stopOnFatalError(void*, const char* message) {
   platform::Console::error(std::string("script engine: fatal error: ") +
@@ -40,36 +45,72 @@ duk_ret_t encodeJSON(duk_context* context, void*) {
   return 1;
 }
 
-// The JSON text of the value at `index` as a log line shows it, or none:
-// encoding a cyclic object throws, which must not unwind through native
-// frames.
-std::optional<std::string> jsonAt(duk_context* context, duk_idx_t index) {
+// Pushes the script's own text of the value at `index`, as String(value)
+// gives it: a symbol as "Symbol(description)", an error as "Name: message".
+void pushShownText(duk_context* context, duk_idx_t index) {
+  index = duk_normalize_index(context, index);
+  duk_push_heap_stash(context);
+  duk_get_prop_string(context, -1, BuiltinStringKey);
+  duk_remove(context, -2);
   duk_dup(context, index);
-  std::optional<std::string> json;
-  if (duk_safe_call(context, encodeJSON, nullptr, 1, 1) == DUK_EXEC_SUCCESS &&
-      duk_is_string(context, -1)) {
-    json = stringAt(context, -1);
-  }
-  duk_pop(context);
-  return json;
+  duk_call(context, 1);
 }
 
-// Replaces the thrown value at index 0 by its description: the script's text
-// of it and, for an error that knows them, " (file:line)".
+// Pushes the text of the value at `index` as a log line shows it: an object
+// or a list as JSON, anything else (a cyclic object too) as String(value).
+void pushLogText(duk_context* context, duk_idx_t index) {
+  index = duk_normalize_index(context, index);
+  if (duk_is_object(context, index) && !duk_is_function(context, index) &&
+      !duk_is_error(context, index)) {
+    duk_dup(context, index);
+    if (duk_safe_call(context, encodeJSON, nullptr, 1, 1) == DUK_EXEC_SUCCESS &&
+        duk_is_string(context, -1)) {
+      return;
+    }
+    duk_pop(context);
+  }
+  pushShownText(context, index);
+}
+
+// Replaces the thrown value on top by its description: the script's text of
+// it and, for an error that knows them, " (file:line)".
 duk_ret_t describeThrown(duk_context* context, void*) {
-  duk_dup(context, 0);
-  duk_to_string(context, -1);
-  if (duk_is_error(context, 0)) {
-    duk_get_prop_string(context, 0, "fileName");
-    duk_get_prop_string(context, 0, "lineNumber");
+  duk_idx_t thrown = duk_normalize_index(context, -1);
+  pushShownText(context, thrown);
+  if (duk_is_error(context, thrown)) {
+    duk_get_prop_string(context, thrown, "fileName");
+    duk_get_prop_string(context, thrown, "lineNumber");
     if (duk_is_string(context, -2) && duk_is_number(context, -1)) {
-      duk_push_sprintf(context, "%s (%s:%ld)", duk_get_string(context, 1),
+      duk_push_sprintf(context, "%s (%s:%ld)", duk_get_string(context, -3),
                        duk_get_string(context, -2), static_cast<long>(duk_get_int(context, -1)));
       return 1;
     }
     duk_pop_2(context);
   }
   return 1;
+}
+
+// Pushes the object reached from the global object through `objectPath`,
+// making every missing object on the way.
+void pushObjectAt(duk_context* context, const std::vector<std::string>& objectPath) {
+  duk_push_global_object(context);
+  for (const std::string& name : objectPath) {
+    if (!duk_get_prop_lstring(context, -1, name.data(), name.size()) ||
+        !duk_is_object(context, -1)) {
+      duk_pop(context);
+      duk_push_object(context);
+      duk_dup(context, -1);
+      duk_put_prop_lstring(context, -3, name.data(), name.size());
+    }
+    duk_remove(context, -2);
+  }
+}
+
+// Runs a step of the engine's set-up, which has nothing to fall back on.
+template <typename Step> void setUp(duk_context* context, Step& step) {
+  if (protectedCall(context, step, 0, 0) != ProtectedOutcome::Returned) {
+    stopOnFatalError(nullptr, "cannot set up the script engine");
+  }
 }
 
 } // namespace
@@ -79,7 +120,9 @@ bool NativeCall::isFunction(std::size_t index) const {
 }
 
 bool NativeCall::isString(std::size_t index) const {
-  return index < argumentCount_ && duk_is_string(engine_.context_, static_cast<duk_idx_t>(index));
+  auto at = static_cast<duk_idx_t>(index);
+  return index < argumentCount_ && duk_is_string(engine_.context_, at) &&
+         !duk_is_symbol(engine_.context_, at);
 }
 
 std::optional<ScriptValue> NativeCall::value(std::size_t index) const {
@@ -89,71 +132,83 @@ std::optional<ScriptValue> NativeCall::value(std::size_t index) const {
 
 std::string NativeCall::text(std::size_t index) const {
   duk_context* context = engine_.context_;
-  auto at = static_cast<duk_idx_t>(index);
-  if (duk_is_string(context, at)) {
-    return stringAt(context, at);
+  if (isString(index)) {
+    return stringAt(context, static_cast<duk_idx_t>(index));
   }
-  if (duk_is_object(context, at) && !duk_is_function(context, at)) {
-    if (auto json = jsonAt(context, at)) {
-      return *json;
+  struct {
+    duk_idx_t index;
+    duk_ret_t operator()(duk_context* inner) {
+      pushLogText(inner, index);
+      return 1;
     }
+  } show{static_cast<duk_idx_t>(index)};
+  ProtectedOutcome outcome = protectedCall(context, show, 0, 1);
+  if (outcome == ProtectedOutcome::OutOfMemory) {
+    duk_pop(context);
+    throw std::bad_alloc();
   }
-  duk_dup(context, at);
-  duk_safe_to_string(context, -1);
+  if (outcome == ProtectedOutcome::Threw) {
+    duk_safe_to_string(context, -1); // what the value's own toString threw
+  }
   std::string text = stringAt(context, -1);
   duk_pop(context);
   return text;
 }
 
 ScriptFunctionId NativeCall::keepFunction(std::size_t index) {
-  duk_context* context = engine_.context_;
-  ScriptFunctionId id = ++engine_.lastFunctionId_;
-  duk_push_heap_stash(context);
-  duk_dup(context, static_cast<duk_idx_t>(index));
-  duk_put_prop_index(context, -2, id);
-  duk_pop(context);
-  return id;
+  struct {
+    duk_idx_t index;
+    ScriptFunctionId id;
+    duk_ret_t operator()(duk_context* inner) {
+      duk_push_heap_stash(inner);
+      duk_dup(inner, index);
+      duk_put_prop_index(inner, -2, id);
+      return 0;
+    }
+  } keep{static_cast<duk_idx_t>(index), engine_.lastFunctionId_ + 1};
+  if (protectedCall(engine_.context_, keep, 0, 0) != ProtectedOutcome::Returned) {
+    throw std::bad_alloc(); // the engine has no room for one more property
+  }
+  return ++engine_.lastFunctionId_;
 }
 
-ScriptEngine::ScriptEngine()
-    : context_(duk_create_heap(nullptr, nullptr, nullptr, nullptr, stopOnFatalError)) {
+ScriptEngine::ScriptEngine() : context_(createNotingHeap(stopOnFatalError)) {
   if (context_ == nullptr) {
     stopOnFatalError(nullptr, "cannot create the engine's heap");
   }
+  auto keepBuiltinString = [](duk_context* inner) -> duk_ret_t {
+    duk_push_heap_stash(inner);
+    duk_get_global_string(inner, "String");
+    duk_put_prop_string(inner, -2, BuiltinStringKey);
+    return 0;
+  };
+  setUp(context_, keepBuiltinString);
 }
 
 ScriptEngine::~ScriptEngine() {
   duk_destroy_heap(context_);
 }
 
-void ScriptEngine::pushObjectAt(const std::vector<std::string>& objectPath) {
-  duk_push_global_object(context_);
-  for (const std::string& name : objectPath) {
-    if (!duk_get_prop_lstring(context_, -1, name.data(), name.size()) ||
-        !duk_is_object(context_, -1)) {
-      duk_pop(context_);
-      duk_push_object(context_);
-      duk_dup(context_, -1);
-      duk_put_prop_lstring(context_, -3, name.data(), name.size());
-    }
-    duk_remove(context_, -2);
-  }
-}
-
 void ScriptEngine::defineObject(const std::vector<std::string>& objectPath) {
-  pushObjectAt(objectPath);
-  duk_pop(context_);
+  auto define = [&objectPath](duk_context* inner) -> duk_ret_t {
+    pushObjectAt(inner, objectPath);
+    return 0;
+  };
+  setUp(context_, define);
 }
 
 void ScriptEngine::defineFunction(const std::vector<std::string>& objectPath,
                                   const std::string& name, NativeFunction function) {
   natives_.push_back(std::make_unique<NativeEntry>(NativeEntry{this, std::move(function)}));
-  pushObjectAt(objectPath);
-  duk_push_c_function(context_, callNative, DUK_VARARGS);
-  duk_push_pointer(context_, natives_.back().get());
-  duk_put_prop_string(context_, -2, NativeEntryKey);
-  duk_put_prop_lstring(context_, -2, name.data(), name.size());
-  duk_pop(context_);
+  auto define = [&objectPath, &name, entry = natives_.back().get()](duk_context* inner) {
+    pushObjectAt(inner, objectPath);
+    duk_push_c_function(inner, callNative, DUK_VARARGS);
+    duk_push_pointer(inner, entry);
+    duk_put_prop_string(inner, -2, NativeEntryKey);
+    duk_put_prop_lstring(inner, -2, name.data(), name.size());
+    return duk_ret_t(0);
+  };
+  setUp(context_, define);
 }
 
 duk_ret_t ScriptEngine::callNative(duk_context* context) {
@@ -161,51 +216,66 @@ duk_ret_t ScriptEngine::callNative(duk_context* context) {
   duk_get_prop_string(context, -1, NativeEntryKey);
   auto* entry = static_cast<NativeEntry*>(duk_get_pointer(context, -1));
   duk_pop_2(context);
-  // The engine throws by unwinding over this frame, so every object with a
+  // The engine throws by jumping over this frame, so every object with a
   // destructor lives in runNative and is gone before the throw.
   return entry->engine->runNative(*entry) ? 1 : duk_throw(context);
 }
 
+void ScriptEngine::pushError(int errorType, const char* message) {
+  struct {
+    duk_errcode_t type;
+    const char* message;
+    duk_ret_t operator()(duk_context* inner) {
+      duk_push_error_object_raw(inner, type, nullptr, 0, "%s", message);
+      return 1;
+    }
+  } push{errorType, message};
+  // Should the engine have no room for the error, the engine's own error
+  // about that takes its place.
+  protectedCall(context_, push, 0, 1);
+}
+
 bool ScriptEngine::runNative(NativeEntry& entry) {
   NativeCall call(*this, static_cast<std::size_t>(duk_get_top(context_)));
-  std::optional<ScriptValue> result;
-  std::string nativeFailure;
   try {
-    result = entry.function(call);
+    std::optional<ScriptValue> result = entry.function(call);
+    if (call.typeError_) {
+      pushError(DUK_ERR_TYPE_ERROR, call.typeError_->c_str());
+      return false;
+    }
+    if (!result) {
+      duk_push_undefined(context_);
+      return true;
+    }
+    if (pushPlainValue(context_, *result)) {
+      return true;
+    }
+    pushError(DUK_ERR_ERROR, "native failure: the answer nests too deeply for the script");
+  } catch (const std::bad_alloc&) {
+    pushError(DUK_ERR_ERROR, "native failure: out of memory");
   } catch (const std::exception& failure) {
-    nativeFailure = failure.what();
+    pushError(DUK_ERR_ERROR, (std::string("native failure: ") + failure.what()).c_str());
   }
-  if (!nativeFailure.empty()) {
-    duk_push_error_object_raw(context_, DUK_ERR_ERROR, nullptr, 0, "native failure: %s",
-                              nativeFailure.c_str());
-    return false;
-  }
-  if (call.typeError_) {
-    duk_push_error_object_raw(context_, DUK_ERR_TYPE_ERROR, nullptr, 0, "%s",
-                              call.typeError_->c_str());
-    return false;
-  }
-  if (!result) {
-    duk_push_undefined(context_);
-  } else if (!pushPlainValue(context_, *result)) {
-    duk_push_error_object_raw(context_, DUK_ERR_ERROR, nullptr, 0,
-                              "native failure: the answer nests too deeply for the script");
-    return false;
-  }
-  return true;
+  return false;
 }
 
 void ScriptEngine::reportErrorAtTop() {
-  duk_safe_call(context_, describeThrown, nullptr, 1, 1);
+  if (protectedCall(context_, describeThrown, nullptr, 1, 1) != ProtectedOutcome::Returned) {
+    duk_safe_to_string(context_, -1);
+  }
   platform::Console::error("script error: " + stringAt(context_, -1));
   duk_pop(context_);
 }
 
 bool ScriptEngine::evaluate(const std::string& source, const std::string& fileName) {
-  duk_push_lstring(context_, fileName.data(), fileName.size());
-  if (duk_pcompile_lstring_filename(context_, 0, source.data(), source.size()) !=
-          DUK_EXEC_SUCCESS ||
-      duk_pcall(context_, 0) != DUK_EXEC_SUCCESS) {
+  auto run = [&source, &fileName](duk_context* inner) -> duk_ret_t {
+    duk_push_lstring(inner, fileName.data(), fileName.size());
+    duk_compile_lstring_filename(inner, 0, source.data(), source.size());
+    duk_call(inner, 0);
+    return 1;
+  };
+  bool ran = protectedCall(context_, run, 0, 1) == ProtectedOutcome::Returned;
+  if (!ran) {
     reportErrorAtTop();
     return false;
   }
@@ -214,31 +284,67 @@ bool ScriptEngine::evaluate(const std::string& source, const std::string& fileNa
 }
 
 std::optional<ScriptValue> ScriptEngine::call(ScriptFunctionId function,
-                                              const std::vector<ScriptValue>& arguments) {
+                                              const std::vector<ScriptValue>& arguments,
+                                              CallFailure* failure) {
   duk_idx_t top = duk_get_top(context_);
-  duk_push_heap_stash(context_);
-  duk_get_prop_index(context_, -1, function);
-  duk_remove(context_, -2);
-  for (const ScriptValue& argument : arguments) {
-    if (!pushPlainValue(context_, argument)) {
-      duk_set_top(context_, top);
-      platform::Console::error("script error: an argument nests too deeply to enter the script");
-      return std::nullopt;
+  auto fail = [&](CallFailure why, const char* report) {
+    duk_set_top(context_, top);
+    platform::Console::error(std::string("script error: ") + report);
+    if (failure) {
+      *failure = why;
     }
+    return std::nullopt;
+  };
+  struct {
+    ScriptFunctionId function;
+    duk_ret_t operator()(duk_context* inner) {
+      duk_push_heap_stash(inner);
+      duk_get_prop_index(inner, -1, function);
+      return 1;
+    }
+  } fetch{function};
+  try {
+    if (protectedCall(context_, fetch, 0, 1) != ProtectedOutcome::Returned) {
+      throw std::bad_alloc();
+    }
+    for (const ScriptValue& argument : arguments) {
+      if (!pushPlainValue(context_, argument)) {
+        return fail(CallFailure::ArgumentTooDeep,
+                    "an argument nests too deeply to enter the script");
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    return fail(CallFailure::NoMemoryForArguments,
+                "out of memory: the arguments do not fit in the script engine");
   }
   if (duk_pcall(context_, static_cast<duk_idx_t>(arguments.size())) != DUK_EXEC_SUCCESS) {
     reportErrorAtTop();
+    if (failure) {
+      *failure = CallFailure::FunctionFailed;
+    }
     return std::nullopt;
   }
-  std::optional<ScriptValue> result = readPlainValue(context_, -1);
-  duk_pop(context_);
-  return result.value_or(ScriptValue());
+  try {
+    std::optional<ScriptValue> result = readPlainValue(context_, -1);
+    duk_pop(context_);
+    return result.value_or(ScriptValue());
+  } catch (const std::bad_alloc&) {
+    return fail(CallFailure::FunctionFailed,
+                "out of memory: the result does not fit in native memory");
+  }
 }
 
 void ScriptEngine::release(ScriptFunctionId function) {
-  duk_push_heap_stash(context_);
-  duk_del_prop_index(context_, -1, function);
-  duk_pop(context_);
+  struct {
+    ScriptFunctionId function;
+    duk_ret_t operator()(duk_context* inner) {
+      duk_push_heap_stash(inner);
+      duk_del_prop_index(inner, -1, function);
+      return 0;
+    }
+  } forget{function};
+  // Should the engine have no room to forget it, the function stays kept.
+  protectedCall(context_, forget, 0, 0);
 }
 
 } // namespace ui

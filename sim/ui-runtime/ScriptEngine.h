@@ -16,6 +16,16 @@ namespace ui {
 // A script function that the engine keeps for native code until released.
 using ScriptFunctionId = std::uint32_t;
 
+// Why a call of a kept function gave no result.
+enum class CallFailure {
+  // The function did not run: an argument nests too deeply to enter the
+  // script, or memory ran out while the arguments entered it.
+  ArgumentTooDeep,
+  NoMemoryForArguments,
+  // The function ran: it threw, or memory ran out while its result came out.
+  FunctionFailed,
+};
+
 class ScriptEngine;
 
 // One call of a native function by the script: what native code can ask of
@@ -24,6 +34,7 @@ class NativeCall {
 public:
   std::size_t argumentCount() const { return argumentCount_; }
   bool isFunction(std::size_t index) const;
+  // A symbol is no text.
   bool isString(std::size_t index) const;
   // The argument as a plain value (undefined reads as null); none for a
   // function, a value that has no plain form, such as a cyclic object, or
@@ -31,7 +42,8 @@ public:
   // surrogates, so it is then not UTF-8 (see `LoneSurrogates::Keep`).
   std::optional<ScriptValue> value(std::size_t index) const;
   // The argument as a log line shows it: a string as it is, an object or a
-  // list as JSON, anything else as the script's own text of it.
+  // list as JSON, anything else (an error, a symbol) as String(value) gives
+  // it.
   std::string text(std::size_t index) const;
   // Keeps the function at `index` for later calls through the engine.
   ScriptFunctionId keepFunction(std::size_t index);
@@ -52,7 +64,11 @@ private:
 // The embedded JavaScript engine (Duktape). It runs on the thread that uses
 // it, one piece of script at a time. A script exception never leaves it: it is
 // reported on standard error with its message and, where known, file and line.
-// A fatal engine error is reported the same way and aborts the process.
+// Memory that runs out while a value crosses between the script and native
+// code, or while a native function builds its answer, fails that one call:
+// the script's call throws, or a call into the script gives no result. Only a
+// set-up of the engine that fails is fatal: it is reported and aborts the
+// process.
 class ScriptEngine {
 public:
   // What a native function answers: a plain value, or none for undefined.
@@ -73,9 +89,11 @@ public:
   // Runs `source` as a script from `fileName`; false when it threw.
   bool evaluate(const std::string& source, const std::string& fileName);
   // Calls a kept function; its result as a plain value (null when it has
-  // none), or none when it threw or an argument nests too deeply to enter.
+  // none), or none, with the reason in `failure` when given. Every failure is
+  // reported on standard error, and the engine goes on.
   std::optional<ScriptValue> call(ScriptFunctionId function,
-                                  const std::vector<ScriptValue>& arguments);
+                                  const std::vector<ScriptValue>& arguments,
+                                  CallFailure* failure = nullptr);
   // Lets a kept function go.
   void release(ScriptFunctionId function);
 
@@ -85,7 +103,9 @@ private:
 
   static int callNative(duk_hthread* context);
   bool runNative(NativeEntry& entry);
-  void pushObjectAt(const std::vector<std::string>& objectPath);
+  // Pushes an error to throw; the engine's own error about memory instead
+  // when there is no room for it.
+  void pushError(int errorType, const char* message);
   void reportErrorAtTop();
 
   duk_hthread* context_;

@@ -75,6 +75,39 @@ TEST_F(ScriptEngineTest, ArgumentsWithoutPlainFormHaveNoValueButAText) {
                                               "function () { [ecmascript code] }"}));
 }
 
+TEST_F(ScriptEngineTest, FunctionsInsideAValueAreLeftOutAsJSONLeavesThemOut) {
+  ASSERT_TRUE(engine_.evaluate(R"(
+    native.record({kept: 1, dropped: function () {}, symbol: Symbol("s")},
+                  ["key", function () {}, undefined]);
+  )",
+                               "test.js"));
+  EXPECT_EQ(values_, (std::vector<std::optional<ScriptValue>>{
+                         ScriptValue({{"kept", 1}}), ScriptValue({"key", nullptr, nullptr})}));
+}
+
+TEST_F(ScriptEngineTest, SymbolsAndErrorsAreShownAsTheScriptShowsThemAndAreNoTexts) {
+  engine_.defineFunction({"native"}, "isString",
+                         [](NativeCall& call) { return ScriptValue(call.isString(0)); });
+  const std::pair<std::string, std::string> cases[] = {
+      {"Symbol('sym')", "Symbol(sym)"},
+      {"Symbol()", "Symbol()"},
+      {"Symbol.for('shared')", "Symbol(shared)"},
+      {"new Error('x')", "Error: x"},
+      {"new RangeError('out of range')", "RangeError: out of range"},
+      {"(function () { var e = new Error('x'); e.name = 'Custom'; return e; })()", "Custom: x"},
+  };
+  for (const auto& [source, shown] : cases) {
+    values_.clear();
+    texts_.clear();
+    ASSERT_TRUE(engine_.evaluate("var v = " + source + "; native.record(v, native.isString(v));",
+                                 "test.js"))
+        << source;
+    EXPECT_EQ(texts_.front(), shown) << source;
+    EXPECT_EQ(values_.back(), ScriptValue(false)) << source << " is no text";
+  }
+  EXPECT_EQ(errorsOf("throw Symbol('thrown');"), "script error: Symbol(thrown)\n");
+}
+
 TEST_F(ScriptEngineTest, LoneSurrogatesCrossBothWaysUnchangedAndAreNoUTF8) {
   ASSERT_TRUE(engine_.evaluate(R"(
     var texts = ["lone\uD800", "lone\uDBFF", "lone\uFFFD", "\uDC00\uD800 reversed", "pair \uD83D\uDE00"];

@@ -89,7 +89,9 @@ TEST_F(ScriptRuntimeTest, HostFunctionsRefuseWrongArgumentsWithTypeErrors) {
   auto runtime = start(R"(
     var record = host.modules.TestEchoModule.record;
     [function () { host.registerEntry("main"); },
+     function () { host.registerEntry(Symbol("main"), function () {}); },
      function () { host.on("url", "not a function"); },
+     function () { host.on(Symbol("url"), function () {}); },
      function () { host.show(); },
      function () { host.show({type: "Page", children: [{props: {}}]}); }
     ].forEach(function (wrong) {
@@ -99,6 +101,8 @@ TEST_F(ScriptRuntimeTest, HostFunctionsRefuseWrongArgumentsWithTypeErrors) {
   EXPECT_EQ(recordedValues(),
             (std::vector<ScriptValue>{
                 "TypeError: host.registerEntry expects a module name and a factory function",
+                "TypeError: host.registerEntry expects a module name and a factory function",
+                "TypeError: host.on expects an event name and a listener function",
                 "TypeError: host.on expects an event name and a listener function",
                 "TypeError: host.show expects one view",
                 "TypeError: not a view at root.children[0]: its type must be a non-empty text",
