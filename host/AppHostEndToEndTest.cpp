@@ -317,7 +317,8 @@ TEST(AppHostEndToEndTest, AClosedStandardStreamIsFilledSoAClosedInputEndsTheRunA
   )";
   for (int closed : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
     TemporaryDevice device(TemporaryDevice::defaultInfo(), script);
-    auto outcome = DeviceProcess::run(APP_HOST_PATH, device, "quit\n", {}, {closed});
+    auto outcome =
+        DeviceProcess::run(APP_HOST_PATH, device, "quit\n", {}, {.closedStreams = {closed}});
     EXPECT_EQ(outcome.exitStatus, 0) << "closed " << closed << ": " << outcome.error;
     if (closed != STDOUT_FILENO) {
       EXPECT_TRUE(endsWith(outcome.out, "stored v\n"))

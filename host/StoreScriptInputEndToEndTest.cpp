@@ -81,3 +81,32 @@ TEST(StoreScriptInputEndToEndTest, TextsWithLoneSurrogatesAreRefusedAndNeverTake
 }
 
 } // namespace
+
+TEST(StoreScriptInputEndToEndTest, MemoryThatRunsOutFailsOneCallAndTheProcessGoesOn) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer reserves more address space than the bound allows";
+#endif
+  // A million empty places: their answer takes far more than the list, and
+  // more than the bound leaves, once it crosses into the engine or is built.
+  TemporaryDevice device(TemporaryDevice::defaultInfo(), R"(
+    var store = host.modules.KeyValueStorage;
+    var keys = [];
+    keys.length = 1000000;
+    try {
+      store.getSeveral(keys, function (errors, pairs) {
+        host.log("answered", errors === null ? "without an error" : "with an error");
+      });
+    } catch (e) {
+      host.log("thrown", e.name);
+    }
+    keys = null;
+    store.setSeveral([["after", "1"]], function (errors) {
+      store.getSeveral(["after"], function (errors, pairs) { host.log("after", errors, pairs[0][1]); });
+    });
+  )");
+  auto outcome = DeviceProcess::run(APP_HOST_PATH, device, "quit\n", {},
+                                    {.addressSpaceLimit = std::size_t(256) << 20});
+  EXPECT_EQ(outcome.exitStatus, 0) << outcome.error;
+  EXPECT_THAT(outcome.out, testing::ContainsRegex("(answered with an error|thrown [A-Za-z]+)\n"));
+  EXPECT_THAT(outcome.out, EndsWith("after null 1\n"));
+}

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,8 +20,7 @@ std::string contentOf(const std::string& path) {
 
 DeviceProcess DeviceProcess::run(const std::string& executable, const TemporaryDevice& device,
                                  const std::optional<std::string>& input,
-                                 std::vector<std::string> arguments,
-                                 const std::vector<int>& closedStreams) {
+                                 std::vector<std::string> arguments, const StartConditions& conditions) {
   const std::string inputPath = input ? device.root() + "/input" : "/dev/null";
   const std::string outPath = device.root() + "/stdout";
   const std::string errorPath = device.root() + "/stderr";
@@ -40,8 +40,12 @@ DeviceProcess DeviceProcess::run(const std::string& executable, const TemporaryD
     ::dup2(::open(inputPath.c_str(), O_RDONLY), STDIN_FILENO);
     ::dup2(::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDOUT_FILENO);
     ::dup2(::open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
-    for (int stream : closedStreams) {
+    for (int stream : conditions.closedStreams) {
       ::close(stream);
+    }
+    if (conditions.addressSpaceLimit) {
+      rlimit bound{*conditions.addressSpaceLimit, *conditions.addressSpaceLimit};
+      ::setrlimit(RLIMIT_AS, &bound);
     }
     ::alarm(120);
     ::execv(argv[0], argv.data());

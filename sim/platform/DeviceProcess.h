@@ -8,6 +8,16 @@
 
 namespace platform {
 
+// How a run is started, beyond its arguments.
+struct StartConditions {
+  // Each of these (0, 1, 2) is closed instead, as a service manager or a
+  // shell's `<&-` may start a process.
+  std::vector<int> closedStreams = {};
+  // A bound on the process's address space in bytes, as `ulimit -v` sets;
+  // this process itself stays unbounded.
+  std::optional<std::size_t> addressSpaceLimit = std::nullopt;
+};
+
 // For end-to-end tests: one run of an executable on a temporary device, as a
 // person would start it from a terminal, and what it wrote.
 struct DeviceProcess {
@@ -18,13 +28,12 @@ struct DeviceProcess {
 
   // Runs `executable --package <package> --home <home> arguments...` with
   // `input` as its standard input (none: /dev/null) and waits for its end.
-  // Each of `closedStreams` (0, 1, 2) is closed instead, as a service manager
-  // or a shell's `<&-` may start a process. A run that outlasts two minutes
-  // is killed, so that a hang fails its test instead of holding it up.
+  // A run that outlasts two minutes is killed, so that a hang fails its test
+  // instead of holding it up.
   static DeviceProcess run(const std::string& executable, const TemporaryDevice& device,
                            const std::optional<std::string>& input,
                            std::vector<std::string> arguments = {},
-                           const std::vector<int>& closedStreams = {});
+                           const StartConditions& conditions = {});
 };
 
 } // namespace platform
