@@ -3,6 +3,7 @@
 #include "StoreErrors.h"
 
 #include "platform/Class.h"
+#include "platform/DeviceProcess.h"
 
 #include <fstream>
 #include <mutex>
@@ -304,6 +305,9 @@ bool holdsUnderMemoryLimit(std::size_t room, const std::function<void()>& prepar
 } // namespace
 
 TEST_F(StoreTest, MemoryThatRunsOutFailsOneCallWithAnErrorInItsAnswer) {
+  if (!platform::AddressSpaceCanBeBounded) {
+    GTEST_SKIP() << "a sanitizer reserves more address space than the bound allows";
+  }
   // Millions of keys that are not texts: each one's pair or error record
   // takes far more than the key. They live as long as the child.
   std::vector<ScriptValue> arguments{ScriptValue::array()};

@@ -83,9 +83,9 @@ TEST(StoreScriptInputEndToEndTest, TextsWithLoneSurrogatesAreRefusedAndNeverTake
 } // namespace
 
 TEST(StoreScriptInputEndToEndTest, MemoryThatRunsOutFailsOneCallAndTheProcessGoesOn) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "a sanitizer reserves more address space than the bound allows";
-#endif
+  if (!platform::AddressSpaceCanBeBounded) {
+    GTEST_SKIP() << "a sanitizer reserves more address space than the bound allows";
+  }
   // A million empty places: their answer takes far more than the list, and
   // more than the bound leaves, once it crosses into the engine or is built.
   TemporaryDevice device(TemporaryDevice::defaultInfo(), R"(

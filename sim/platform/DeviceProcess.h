@@ -8,6 +8,14 @@
 
 namespace platform {
 
+// A sanitizer reserves terabytes of address space at start, so a bound on
+// the address space cannot hold in a build with one.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool AddressSpaceCanBeBounded = false;
+#else
+inline constexpr bool AddressSpaceCanBeBounded = true;
+#endif
+
 // How a run is started, beyond its arguments.
 struct StartConditions {
   // Each of these (0, 1, 2) is closed instead, as a service manager or a
