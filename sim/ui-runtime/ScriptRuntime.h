@@ -40,8 +40,11 @@ public:
 private:
   void defineHostObject();
   void listenToScriptEvents();
-  // Shows `value` in the window; the reason when it is no view.
-  std::optional<std::string> show(const ScriptValue& value);
+  // Shows `value` in the window; the reason when it is no view. Memory that
+  // runs out on the way throws std::bad_alloc, the window keeps its view and
+  // `value` is released first: destroying a big value at once takes room
+  // that is then not there.
+  std::optional<std::string> show(ScriptValue& value);
 
   std::shared_ptr<platform::Window> window_;
   HostModules modules_;
