@@ -186,6 +186,7 @@ ScriptEngine::ScriptEngine() : context_(createNotingHeap(stopOnFatalError)) {
 }
 
 ScriptEngine::~ScriptEngine() {
+  tornDown_ = true;
   duk_destroy_heap(context_);
 }
 
@@ -216,6 +217,9 @@ duk_ret_t ScriptEngine::callNative(duk_context* context) {
   duk_get_prop_string(context, -1, NativeEntryKey);
   auto* entry = static_cast<NativeEntry*>(duk_get_pointer(context, -1));
   duk_pop_2(context);
+  if (entry->engine->tornDown_) {
+    return 0; // undefined
+  }
   // The engine throws by jumping over this frame, so every object with a
   // destructor lives in runNative and is gone before the throw.
   return entry->engine->runNative(*entry) ? 1 : duk_throw(context);

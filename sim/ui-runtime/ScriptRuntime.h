@@ -48,9 +48,12 @@ private:
 
   std::shared_ptr<platform::Window> window_;
   HostModules modules_;
-  std::shared_ptr<ScriptEngine> engine_ = std::make_shared<ScriptEngine>();
   std::map<std::string, ScriptFunctionId> entries_;
   std::map<std::string, std::vector<ScriptFunctionId>> listeners_;
+  // The only owner of the engine (the modules keep weak references), and
+  // declared last, so that the engine goes first, before anything that its
+  // native functions reach.
+  std::shared_ptr<ScriptEngine> engine_ = std::make_shared<ScriptEngine>();
 };
 
 } // namespace ui
