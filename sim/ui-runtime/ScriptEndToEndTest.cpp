@@ -13,9 +13,10 @@ DeviceProcess runAppHost(const std::optional<std::string>& script,
   return DeviceProcess::run(APP_HOST_PATH, device, input, std::move(arguments));
 }
 
-DeviceProcess runTestHost(const std::string& script, const std::optional<std::string>& input) {
+DeviceProcess runTestHost(const std::string& script, const std::optional<std::string>& input,
+                          const platform::StartConditions& conditions = {}) {
   platform::TemporaryDevice device(platform::TemporaryDevice::defaultInfo(), script);
-  return DeviceProcess::run(SCRIPT_TEST_HOST_PATH, device, input);
+  return DeviceProcess::run(SCRIPT_TEST_HOST_PATH, device, input, {}, conditions);
 }
 
 bool contains(const std::string& text, const std::string& part) {
@@ -58,6 +59,20 @@ TEST(ScriptEndToEndTest, AThrowingScriptIsReportedAndTheProcessGoesOn) {
       << outcome.error;
   EXPECT_TRUE(contains(outcome.error, "/main.jsbundle:3)\n")) << outcome.error;
   EXPECT_TRUE(contains(outcome.out, "window: root view\n  \"still shown\"\n")) << outcome.out;
+}
+
+TEST(ScriptEndToEndTest, AThrownValueThatCannotBeDescribedIsStillReportedAndTheProcessGoesOn) {
+  // Describing a thrown value runs its toString; when that throws too, what
+  // it threw is shown instead.
+  auto outcome = runAppHost(R"(
+    function throwing(thrown) { return {toString: function () { throw thrown; }}; }
+    host.registerEntry("main", function () { throw throwing(throwing(1)); });
+    throw throwing(new Error("toString failed"));
+  )",
+                            "quit\n");
+  EXPECT_EQ(outcome.exitStatus, 0) << outcome.error;
+  EXPECT_TRUE(contains(outcome.error, "script error: Error: toString failed\n")) << outcome.error;
+  EXPECT_TRUE(contains(outcome.error, "script error: 1\n")) << outcome.error;
 }
 
 TEST(ScriptEndToEndTest, AMissingBundleLogsOneErrorAndShowsNoView) {
