@@ -75,6 +75,49 @@ TEST(ScriptEndToEndTest, AThrownValueThatCannotBeDescribedIsStillReportedAndTheP
   EXPECT_TRUE(contains(outcome.error, "script error: 1\n")) << outcome.error;
 }
 
+TEST(ScriptEndToEndTest, OnlyACallThatItselfRanOutOfMemoryFailsAsOutOfMemory) {
+  if (!platform::AddressSpaceCanBeBounded) {
+    GTEST_SKIP() << "a sanitizer reserves more address space than the bound allows";
+  }
+  // Each value's toJSON runs while host.show reads it: one whose text does
+  // not fit fails the call as out of memory; every plain throw is a value
+  // that cannot be read, which host.show refuses with its TypeError.
+  auto outcome = runTestHost(R"(
+    var earlierFailure;
+    function tooLarge() { return "x".repeat(500000000); }
+    [["runs out", function () {
+       try { return tooLarge(); } catch (e) { earlierFailure = e; throw e; }
+     }],
+     ["runs out in a native call", function () {
+       return host.modules.TestEchoModule.echo({toJSON: tooLarge});
+     }],
+     ["catches running out, then throws", function () {
+       try { tooLarge(); } catch (e) {}
+       throw new Error("plain");
+     }],
+     ["throws later", function () { throw new Error("plain"); }],
+     ["throws the earlier failure later", function () { throw earlierFailure; }]
+    ].forEach(function (step) {
+      try {
+        host.show({toJSON: step[1]});
+      } catch (e) {
+        host.log(step[0] + ": " + e.name + ": " + e.message);
+      }
+    });
+  )",
+                             "quit\n", {.addressSpaceLimit = std::size_t(256) << 20});
+  EXPECT_EQ(outcome.exitStatus, 0) << outcome.error;
+  EXPECT_TRUE(contains(outcome.out, "runs out: Error: native failure: out of memory\n"
+                                    "runs out in a native call: Error: native failure: out of "
+                                    "memory\n"
+                                    "catches running out, then throws: TypeError: host.show "
+                                    "expects one view\n"
+                                    "throws later: TypeError: host.show expects one view\n"
+                                    "throws the earlier failure later: TypeError: host.show "
+                                    "expects one view\n"))
+      << outcome.out << outcome.error;
+}
+
 TEST(ScriptEndToEndTest, AMissingBundleLogsOneErrorAndShowsNoView) {
   auto outcome = runAppHost(std::nullopt, "quit\n");
   EXPECT_EQ(outcome.exitStatus, 0) << outcome.error;

@@ -256,7 +256,7 @@ bool ScriptEngine::runNative(NativeEntry& entry) {
     }
     pushError(DUK_ERR_ERROR, "native failure: the answer nests too deeply for the script");
   } catch (const std::bad_alloc&) {
-    pushError(DUK_ERR_ERROR, "native failure: out of memory");
+    pushError(DUK_ERR_ERROR, NativeOutOfMemoryMessage);
   } catch (const std::exception& failure) {
     pushError(DUK_ERR_ERROR, (std::string("native failure: ") + failure.what()).c_str());
   }
