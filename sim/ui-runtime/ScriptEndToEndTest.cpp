@@ -118,6 +118,20 @@ TEST(ScriptEndToEndTest, OnlyACallThatItselfRanOutOfMemoryFailsAsOutOfMemory) {
       << outcome.out << outcome.error;
 }
 
+TEST(ScriptEndToEndTest, AThrownTextThatDoesNotFitIsReportedInOneLineAndTheProcessGoesOn) {
+  if (!platform::AddressSpaceCanBeBounded) {
+    GTEST_SKIP() << "a sanitizer reserves more address space than the bound allows";
+  }
+  // The text fits in the engine, but its report takes several copies more.
+  auto outcome = runTestHost(R"(
+    host.registerEntry("main", function () { throw "x".repeat(60000000); });
+  )",
+                             "quit\n", {.addressSpaceLimit = std::size_t(256) << 20});
+  EXPECT_EQ(outcome.exitStatus, 0) << outcome.error;
+  EXPECT_EQ(outcome.error,
+            "script error: out of memory: the error does not fit in native memory\n");
+}
+
 TEST(ScriptEndToEndTest, AMissingBundleLogsOneErrorAndShowsNoView) {
   auto outcome = runAppHost(std::nullopt, "quit\n");
   EXPECT_EQ(outcome.exitStatus, 0) << outcome.error;

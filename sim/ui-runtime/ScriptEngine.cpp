@@ -267,7 +267,14 @@ void ScriptEngine::reportErrorAtTop() {
   if (protectedCall(context_, describeThrown, nullptr, 1, 1) != ProtectedOutcome::Returned) {
     duk_safe_to_string(context_, -1);
   }
-  platform::Console::error("script error: " + stringAt(context_, -1));
+  // The description is as long as the script made it: memory may run out
+  // while native code copies it, and the report is then one short line.
+  try {
+    platform::Console::error("script error: " + stringAt(context_, -1));
+  } catch (const std::bad_alloc&) {
+    platform::Console::error(
+        "script error: out of memory: the error does not fit in native memory");
+  }
   duk_pop(context_);
 }
 
