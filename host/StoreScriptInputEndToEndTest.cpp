@@ -82,6 +82,32 @@ TEST(StoreScriptInputEndToEndTest, TextsWithLoneSurrogatesAreRefusedAndNeverTake
 
 } // namespace
 
+TEST(StoreScriptInputEndToEndTest, AViewThatDoesNotFitFailsWithOneLineAndTheProcessGoesOn) {
+  if (!platform::AddressSpaceCanBeBounded) {
+    GTEST_SKIP() << "a sanitizer reserves more address space than the bound allows";
+  }
+  // A text of 60,000,000 characters crosses into native memory, but its
+  // view, laid out and printed, takes several copies more than the bound
+  // leaves.
+  TemporaryDevice device(TemporaryDevice::defaultInfo(), R"(
+    function huge() { return "x".repeat(60000000); }
+    try {
+      host.show(huge());
+    } catch (e) {
+      host.log("show threw", e.message);
+    }
+    host.on("url", function (event) { host.show("after " + event.url); });
+    host.registerEntry("main", huge);
+  )");
+  auto outcome = DeviceProcess::run(APP_HOST_PATH, device, "open-url demo://x\nquit\n", {},
+                                    {.addressSpaceLimit = std::size_t(256) << 20});
+  EXPECT_EQ(outcome.exitStatus, 0) << outcome.error;
+  EXPECT_THAT(outcome.out, testing::HasSubstr("show threw native failure: out of memory\n"));
+  EXPECT_THAT(outcome.error, testing::HasSubstr("script error: out of memory: the view of the "
+                                                "entry \"main\" cannot be shown\n"));
+  EXPECT_THAT(outcome.out, testing::HasSubstr("window: root view\n  \"after demo://x\"\n"));
+}
+
 TEST(StoreScriptInputEndToEndTest, MemoryThatRunsOutFailsOneCallAndTheProcessGoesOn) {
   if (!platform::AddressSpaceCanBeBounded) {
     GTEST_SKIP() << "a sanitizer reserves more address space than the bound allows";

@@ -14,11 +14,18 @@ namespace ui {
 // call can tell a lack of memory from other errors.
 duk_context* createNotingHeap(duk_fatal_function onFatalError);
 
+// The message of the error that a native function throws when native memory
+// ran out.
+inline constexpr const char* NativeOutOfMemoryMessage = "native failure: out of memory";
+
 enum class ProtectedOutcome {
   Returned,
-  // The step threw; the error is on top of the value stack.
+  // The step threw.
   Threw,
-  // The step threw after an allocation failed; the error is on top.
+  // The step threw because memory ran out: an allocation failed during it,
+  // and what it threw is the error for that, from the engine or from a
+  // native function. An allocation failure that the engine recovered from,
+  // or whose error the script caught, does not make a later error one.
   OutOfMemory,
 };
 

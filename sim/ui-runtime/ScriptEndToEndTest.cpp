@@ -13,9 +13,10 @@ DeviceProcess runAppHost(const std::optional<std::string>& script,
   return DeviceProcess::run(APP_HOST_PATH, device, input, std::move(arguments));
 }
 
-DeviceProcess runTestHost(const std::string& script, const std::optional<std::string>& input) {
+DeviceProcess runTestHost(const std::string& script, const std::optional<std::string>& input,
+                          const platform::StartConditions& conditions = {}) {
   platform::TemporaryDevice device(platform::TemporaryDevice::defaultInfo(), script);
-  return DeviceProcess::run(SCRIPT_TEST_HOST_PATH, device, input);
+  return DeviceProcess::run(SCRIPT_TEST_HOST_PATH, device, input, {}, conditions);
 }
 
 bool contains(const std::string& text, const std::string& part) {
@@ -58,6 +59,77 @@ TEST(ScriptEndToEndTest, AThrowingScriptIsReportedAndTheProcessGoesOn) {
       << outcome.error;
   EXPECT_TRUE(contains(outcome.error, "/main.jsbundle:3)\n")) << outcome.error;
   EXPECT_TRUE(contains(outcome.out, "window: root view\n  \"still shown\"\n")) << outcome.out;
+}
+
+TEST(ScriptEndToEndTest, AThrownValueThatCannotBeDescribedIsStillReportedAndTheProcessGoesOn) {
+  // Describing a thrown value runs its toString; when that throws too, what
+  // it threw is shown instead.
+  auto outcome = runAppHost(R"(
+    function throwing(thrown) { return {toString: function () { throw thrown; }}; }
+    host.registerEntry("main", function () { throw throwing(throwing(1)); });
+    throw throwing(new Error("toString failed"));
+  )",
+                            "quit\n");
+  EXPECT_EQ(outcome.exitStatus, 0) << outcome.error;
+  EXPECT_TRUE(contains(outcome.error, "script error: Error: toString failed\n")) << outcome.error;
+  EXPECT_TRUE(contains(outcome.error, "script error: 1\n")) << outcome.error;
+}
+
+TEST(ScriptEndToEndTest, OnlyACallThatItselfRanOutOfMemoryFailsAsOutOfMemory) {
+  if (!platform::AddressSpaceCanBeBounded) {
+    GTEST_SKIP() << "a sanitizer reserves more address space than the bound allows";
+  }
+  // Each value's toJSON runs while host.show reads it: one whose text does
+  // not fit fails the call as out of memory; every plain throw is a value
+  // that cannot be read, which host.show refuses with its TypeError.
+  auto outcome = runTestHost(R"(
+    var earlierFailure;
+    function tooLarge() { return "x".repeat(500000000); }
+    [["runs out", function () {
+       try { return tooLarge(); } catch (e) { earlierFailure = e; throw e; }
+     }],
+     ["runs out in a native call", function () {
+       return host.modules.TestEchoModule.echo({toJSON: tooLarge});
+     }],
+     ["catches running out, then throws", function () {
+       try { tooLarge(); } catch (e) {}
+       throw new Error("plain");
+     }],
+     ["throws later", function () { throw new Error("plain"); }],
+     ["throws the earlier failure later", function () { throw earlierFailure; }]
+    ].forEach(function (step) {
+      try {
+        host.show({toJSON: step[1]});
+      } catch (e) {
+        host.log(step[0] + ": " + e.name + ": " + e.message);
+      }
+    });
+  )",
+                             "quit\n", {.addressSpaceLimit = std::size_t(256) << 20});
+  EXPECT_EQ(outcome.exitStatus, 0) << outcome.error;
+  EXPECT_TRUE(contains(outcome.out, "runs out: Error: native failure: out of memory\n"
+                                    "runs out in a native call: Error: native failure: out of "
+                                    "memory\n"
+                                    "catches running out, then throws: TypeError: host.show "
+                                    "expects one view\n"
+                                    "throws later: TypeError: host.show expects one view\n"
+                                    "throws the earlier failure later: TypeError: host.show "
+                                    "expects one view\n"))
+      << outcome.out << outcome.error;
+}
+
+TEST(ScriptEndToEndTest, AThrownTextThatDoesNotFitIsReportedInOneLineAndTheProcessGoesOn) {
+  if (!platform::AddressSpaceCanBeBounded) {
+    GTEST_SKIP() << "a sanitizer reserves more address space than the bound allows";
+  }
+  // The text fits in the engine, but its report takes several copies more.
+  auto outcome = runTestHost(R"(
+    host.registerEntry("main", function () { throw "x".repeat(60000000); });
+  )",
+                             "quit\n", {.addressSpaceLimit = std::size_t(256) << 20});
+  EXPECT_EQ(outcome.exitStatus, 0) << outcome.error;
+  EXPECT_EQ(outcome.error,
+            "script error: out of memory: the error does not fit in native memory\n");
 }
 
 TEST(ScriptEndToEndTest, AMissingBundleLogsOneErrorAndShowsNoView) {

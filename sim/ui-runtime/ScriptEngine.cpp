@@ -186,6 +186,7 @@ ScriptEngine::ScriptEngine() : context_(createNotingHeap(stopOnFatalError)) {
 }
 
 ScriptEngine::~ScriptEngine() {
+  tornDown_ = true;
   duk_destroy_heap(context_);
 }
 
@@ -216,6 +217,9 @@ duk_ret_t ScriptEngine::callNative(duk_context* context) {
   duk_get_prop_string(context, -1, NativeEntryKey);
   auto* entry = static_cast<NativeEntry*>(duk_get_pointer(context, -1));
   duk_pop_2(context);
+  if (entry->engine->tornDown_) {
+    return 0; // undefined
+  }
   // The engine throws by jumping over this frame, so every object with a
   // destructor lives in runNative and is gone before the throw.
   return entry->engine->runNative(*entry) ? 1 : duk_throw(context);
@@ -252,7 +256,7 @@ bool ScriptEngine::runNative(NativeEntry& entry) {
     }
     pushError(DUK_ERR_ERROR, "native failure: the answer nests too deeply for the script");
   } catch (const std::bad_alloc&) {
-    pushError(DUK_ERR_ERROR, "native failure: out of memory");
+    pushError(DUK_ERR_ERROR, NativeOutOfMemoryMessage);
   } catch (const std::exception& failure) {
     pushError(DUK_ERR_ERROR, (std::string("native failure: ") + failure.what()).c_str());
   }
@@ -263,7 +267,14 @@ void ScriptEngine::reportErrorAtTop() {
   if (protectedCall(context_, describeThrown, nullptr, 1, 1) != ProtectedOutcome::Returned) {
     duk_safe_to_string(context_, -1);
   }
-  platform::Console::error("script error: " + stringAt(context_, -1));
+  // The description is as long as the script made it: memory may run out
+  // while native code copies it, and the report is then one short line.
+  try {
+    platform::Console::error("script error: " + stringAt(context_, -1));
+  } catch (const std::bad_alloc&) {
+    platform::Console::error(
+        "script error: out of memory: the error does not fit in native memory");
+  }
   duk_pop(context_);
 }
 

@@ -68,7 +68,8 @@ private:
 // code, or while a native function builds its answer, fails that one call:
 // the script's call throws, or a call into the script gives no result. Only a
 // set-up of the engine that fails is fatal: it is reported and aborts the
-// process.
+// process. A native function called by a finalizer while the engine is
+// destroyed does not run.
 class ScriptEngine {
 public:
   // What a native function answers: a plain value, or none for undefined.
@@ -111,6 +112,10 @@ private:
   duk_hthread* context_;
   std::vector<std::unique_ptr<NativeEntry>> natives_;
   ScriptFunctionId lastFunctionId_ = 0;
+  // Set once the heap is being destroyed. Its finalizers still run then, and
+  // may call native functions, which would act on what their owner is
+  // tearing down: such a call does nothing and answers undefined.
+  bool tornDown_ = false;
 };
 
 } // namespace ui

@@ -2,6 +2,7 @@
 
 #include "NativeLog.h"
 #include "ScriptEvents.h"
+#include "ValueRelease.h"
 
 #include "platform/Console.h"
 #include "platform/RunLoop.h"
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 
 namespace ui {
 
@@ -52,6 +54,8 @@ void ScriptRuntime::defineHostObject() {
         entry = call.keepFunction(1);
         return std::nullopt;
       });
+  // Memory that runs out while the view is shown makes the script's call
+  // throw, as for any native function.
   engine_->defineFunction(HostPath, "show", [this](NativeCall& call) -> std::optional<ScriptValue> {
     auto value = call.argumentCount() == 1 ? call.value(0) : std::nullopt;
     auto error = value ? show(*value) : std::optional<std::string>("host.show expects one view");
@@ -114,9 +118,17 @@ void ScriptRuntime::start(const std::optional<platform::URL>& bundleURL,
   if (!view || view->is_null()) {
     return;
   }
-  if (auto error = show(*view)) {
-    platform::Console::error("script error: the entry \"" + moduleName +
-                             "\" returned no view: " + *error);
+  // Nothing catches past this point: memory that runs out fails this view
+  // alone.
+  try {
+    if (auto error = show(*view)) {
+      platform::Console::error("script error: the entry \"" + moduleName +
+                               "\" returned no view: " + *error);
+    }
+  } catch (const std::bad_alloc&) {
+    releaseValue(*view);
+    platform::Console::error("script error: out of memory: the view of the entry \"" + moduleName +
+                             "\" cannot be shown");
   }
 }
 
@@ -132,16 +144,21 @@ void ScriptRuntime::deliverEvent(const std::string& eventName, const ScriptValue
   }
 }
 
-std::optional<std::string> ScriptRuntime::show(const ScriptValue& value) {
-  std::string error;
-  auto view = platform::View::fromValue(value, error);
-  if (!view) {
-    return error;
+std::optional<std::string> ScriptRuntime::show(ScriptValue& value) {
+  try {
+    std::string error;
+    auto view = platform::View::fromValue(value, error);
+    if (!view) {
+      return error;
+    }
+    if (window_) {
+      window_->setRootView(std::move(*view));
+    }
+    return std::nullopt;
+  } catch (const std::bad_alloc&) {
+    releaseValue(value);
+    throw;
   }
-  if (window_) {
-    window_->setRootView(std::move(*view));
-  }
-  return std::nullopt;
 }
 
 } // namespace ui

@@ -40,14 +40,20 @@ public:
 private:
   void defineHostObject();
   void listenToScriptEvents();
-  // Shows `value` in the window; the reason when it is no view.
-  std::optional<std::string> show(const ScriptValue& value);
+  // Shows `value` in the window; the reason when it is no view. Memory that
+  // runs out on the way throws std::bad_alloc, the window keeps its view and
+  // `value` is released first: destroying a big value at once takes room
+  // that is then not there.
+  std::optional<std::string> show(ScriptValue& value);
 
   std::shared_ptr<platform::Window> window_;
   HostModules modules_;
-  std::shared_ptr<ScriptEngine> engine_ = std::make_shared<ScriptEngine>();
   std::map<std::string, ScriptFunctionId> entries_;
   std::map<std::string, std::vector<ScriptFunctionId>> listeners_;
+  // The only owner of the engine (the modules keep weak references), and
+  // declared last, so that the engine goes first, before anything that its
+  // native functions reach.
+  std::shared_ptr<ScriptEngine> engine_ = std::make_shared<ScriptEngine>();
 };
 
 } // namespace ui

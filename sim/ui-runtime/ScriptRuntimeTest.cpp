@@ -166,3 +166,28 @@ TEST_F(ScriptRuntimeTest, WrongModuleCallsThrowTypeErrorsAndInvokeNothing) {
           "function), got 0",
       }));
 }
+
+TEST_F(ScriptRuntimeTest, HostCallsOfFinalizersWhileTheEngineIsTornDownAreIgnored) {
+  auto runtime = start(R"(
+    var kept = [];
+    for (var i = 0; i < 1000; i++) {
+      var object = {name: "name" + i};
+      Duktape.fin(object, function (finalized) {
+        host.registerEntry(finalized.name, function () {});
+        host.on(finalized.name, function () {});
+        host.show(finalized.name);
+        host.log(finalized.name);
+        host.modules.TestEchoModule.record(finalized.name);
+        host.modules.TestAdder.add(1, 2, function () {});
+      });
+      kept.push(object);
+    }
+    host.registerEntry("main", function () { return "shown"; });
+  )");
+  testing::internal::CaptureStdout();
+  runtime.reset();
+  platform::runMainLoopUntilIdle();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(window_->rootView(), View::makeText("shown"));
+  EXPECT_TRUE(recordedValues().empty());
+}
