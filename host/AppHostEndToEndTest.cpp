@@ -3,6 +3,7 @@
 // the script reaches them, and the example application.
 
 #include "platform/DeviceProcess.h"
+#include "platform/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -329,6 +330,37 @@ TEST(AppHostEndToEndTest, AClosedStandardStreamIsFilledSoAClosedInputEndsTheRunA
               (nlohmann::json{{"k", "v"}}))
         << "closed " << closed;
   }
+}
+
+TEST(AppHostEndToEndTest, TextsThatAreNotUnicodeAreWrittenAsUTF8WithReplacementCharacters) {
+  // A lone surrogate in a view's type, code points past U+10FFFF (the second
+  // one's last byte is 0x9B, a C1 control on some terminals) in a logged text
+  // and in an uncaught error.
+  TemporaryDevice device(TemporaryDevice::defaultInfo(), R"(
+    host.registerEntry("main", function () {
+      host.log(Duktape.dec("jx", '"A\\U7fffffffB\\U0011009bC"'));
+      return {type: "T\ud800"};
+    });
+    throw new Error(Duktape.dec("jx", '"E\\U0011009bF"'));
+  )");
+  auto outcome = runOnce(device, std::nullopt);
+  EXPECT_EQ(outcome.exitStatus, 0) << outcome.error;
+  const std::string replacement = "\xEF\xBF\xBD";
+  auto replacements = [&](int count) {
+    std::string repeated;
+    for (int i = 0; i < count; ++i) {
+      repeated += replacement;
+    }
+    return repeated;
+  };
+  EXPECT_TRUE(contains(outcome.out, "\nA" + replacements(6) + "B" + replacements(4) + "C\n"))
+      << outcome.out;
+  EXPECT_TRUE(contains(outcome.out, "window: root view\n  T" + replacements(3) + "\n"))
+      << outcome.out;
+  EXPECT_TRUE(contains(outcome.error, "script error: Error: E" + replacements(4) + "F ("))
+      << outcome.error;
+  EXPECT_TRUE(platform::isValidUTF8(outcome.out)) << outcome.out;
+  EXPECT_TRUE(platform::isValidUTF8(outcome.error)) << outcome.error;
 }
 
 TEST(AppHostEndToEndTest, ControlCharactersFromOutsideAreRefusedInURLsAndShownEscaped) {

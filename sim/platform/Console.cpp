@@ -14,7 +14,7 @@ std::mutex consoleMutex;
 void writeLines(std::FILE* stream, const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) {
-    text += escapeControlCharacters(line);
+    text += printableText(line);
     text += '\n';
   }
   std::lock_guard lock(consoleMutex);

@@ -8,10 +8,10 @@
 namespace platform {
 
 // Standard output and standard error of the simulated device, whole lines
-// per call, so that lines from several threads never interleave. Control
-// characters in a line are shown escaped: a line may hold text from outside,
-// and every line written is then one that the host made, whatever that text
-// holds.
+// per call, so that lines from several threads never interleave. Each line is
+// written as `printableText` shows it: a line may hold text from outside, and
+// every line written is then one line of UTF-8 that the host made, whatever
+// that text holds.
 class Console {
 public:
   static void out(const std::string& line);
