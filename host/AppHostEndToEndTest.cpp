@@ -363,6 +363,27 @@ TEST(AppHostEndToEndTest, TextsThatAreNotUnicodeAreWrittenAsUTF8WithReplacementC
   EXPECT_TRUE(platform::isValidUTF8(outcome.error)) << outcome.error;
 }
 
+TEST(AppHostEndToEndTest, OutputThatCannotBeWrittenEndsTheRunWithStatusOneAndOneLine) {
+  const struct {
+    platform::OutputTarget output;
+    std::string error;
+  } cases[] = {
+      {platform::OutputTarget::FullDevice,
+       "cannot write standard output: No space left on device\n"},
+      {platform::OutputTarget::ClosedPipe, "cannot write standard output: Broken pipe\n"},
+  };
+  for (const auto& c : cases) {
+    TemporaryDevice device;
+    auto outcome =
+        DeviceProcess::run(APP_HOST_PATH, device, "open-url demo://x\n", {}, {.output = c.output});
+    EXPECT_EQ(outcome.exitStatus, 1) << c.error;
+    // One line that says so, the last one.
+    EXPECT_TRUE(endsWith(outcome.error, c.error)) << outcome.error;
+    EXPECT_EQ(outcome.error.find("cannot write"), outcome.error.size() - c.error.size())
+        << outcome.error;
+  }
+}
+
 TEST(AppHostEndToEndTest, ControlCharactersFromOutsideAreRefusedInURLsAndShownEscaped) {
   using namespace std::string_literals;
   const std::string usage =

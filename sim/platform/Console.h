@@ -2,6 +2,7 @@
 
 #include "Geometry.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ public:
   // Several lines in one write, so that no other line lands among them.
   static void out(const std::vector<std::string>& lines);
   static void error(const std::vector<std::string>& lines);
+
+  // The first write that failed in this process, as "standard output: " or
+  // "standard error: " and the system's reason; none while every line was
+  // written whole. Output that was lost is a failure of the run.
+  static std::optional<std::string> firstFailedWrite();
 };
 
 std::string describe(Rect rect);

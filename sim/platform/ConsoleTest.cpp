@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace std::string_literals;
@@ -58,4 +61,18 @@ TEST(ConsoleTest, EveryLineIsWrittenAsUTF8WithEachBrokenSequenceShownAsOneReplac
     EXPECT_EQ(written, c.written + "\n") << testing::PrintToString(c.line);
     EXPECT_TRUE(platform::isValidUTF8(written)) << testing::PrintToString(c.line);
   }
+}
+
+TEST(ConsoleTest, AWriteThatFailsIsKeptAsTheFirstFailure) {
+  EXPECT_EQ(platform::Console::firstFailedWrite(), std::nullopt);
+  int savedOut = ::dup(STDOUT_FILENO);
+  int full = ::open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  ::dup2(full, STDOUT_FILENO);
+  platform::Console::out("lost");
+  ::dup2(savedOut, STDOUT_FILENO);
+  ::close(full);
+  ::close(savedOut);
+  platform::Console::out("written");
+  EXPECT_EQ(platform::Console::firstFailedWrite(), "standard output: No space left on device");
 }
