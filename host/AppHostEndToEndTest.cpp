@@ -316,6 +316,9 @@ TEST(AppHostEndToEndTest, AClosedStandardStreamIsFilledSoAClosedInputEndsTheRunA
       store.getSeveral(["k"], function (errors, pairs) { host.log("stored", pairs[0][1]); });
     });
   )";
+  // The script registers no entry, so the run writes an error line too: with
+  // descriptor 2 closed it goes to /dev/null, and a write that failed would
+  // end the run with status 1.
   for (int closed : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
     TemporaryDevice device(TemporaryDevice::defaultInfo(), script);
     auto outcome =
