@@ -5,9 +5,16 @@
 // at zero bytes; and as the package's information file. Nothing may crash, and
 // what is taken must be what the host relies on: text in UTF-8, URLs without
 // spaces or control characters, a screen of finite positive size, a
-// reverse-domain bundle identifier; and every line shown is one line. Once, at
-// the start, the event input is a closed standard input: it must read as an
-// input that has ended.
+// reverse-domain bundle identifier. What the host writes to standard output
+// and standard error while an input runs (its answers to the events, the
+// errors it would show for refused arguments or information files, and the
+// input itself shown as a line) is caught, and every line of it must be UTF-8
+// without a control character. Once, at the start, the event input is a
+// closed standard input: it must read as an input that has ended.
+//
+// Run with -close_fd_mask=3, as fuzz/run does: libFuzzer and the sanitizers
+// then report on a descriptor of their own, not on the standard error that an
+// input's run catches.
 
 #include "FuzzStore.h"
 
@@ -15,12 +22,12 @@
 
 #include "platform/Application.h"
 #include "platform/Bundle.h"
+#include "platform/Console.h"
 #include "platform/MainLoopForTests.h"
 #include "platform/PlatformArguments.h"
 #include "platform/RunLoop.h"
 #include "platform/StandardStreams.h"
 #include "platform/Text.h"
-#include "ui-runtime/NativeLog.h"
 
 #include <cmath>
 #include <cstdint>
@@ -51,7 +58,6 @@ private:
   LaunchedApplication()
       : device_(platform::TemporaryDevice::defaultInfo(), Script),
         application_(std::make_shared<platform::Application>()) {
-    ui::setLogSink([](const ui::LogEntry&) {});
     platform::Application::setSharedApplication(application_);
     application_->setDelegate(AppDelegate::runtimeClass().createInstance());
     runOnAClosedInput();
@@ -82,6 +88,64 @@ private:
   std::shared_ptr<platform::Application> application_;
 };
 
+// Standard output and standard error, while an input runs, go to one file of
+// their own; each line is written whole, so lines of the two never mix.
+class CapturedOutput {
+public:
+  CapturedOutput() {
+    char path[] = "/tmp/host-input-output-XXXXXX";
+    file_ = ::mkstemp(path);
+    if (file_ < 0 || ::unlink(path) != 0) {
+      fuzzFailure("no file to catch the output in");
+    }
+    savedOut_ = ::dup(STDOUT_FILENO);
+    savedError_ = ::dup(STDERR_FILENO);
+    ::dup2(file_, STDOUT_FILENO);
+    ::dup2(file_, STDERR_FILENO);
+  }
+
+  ~CapturedOutput() {
+    ::dup2(savedOut_, STDOUT_FILENO);
+    ::dup2(savedError_, STDERR_FILENO);
+    ::close(savedOut_);
+    ::close(savedError_);
+    ::close(file_);
+  }
+
+  CapturedOutput(const CapturedOutput&) = delete;
+  CapturedOutput& operator=(const CapturedOutput&) = delete;
+
+  // What was written to the two streams so far.
+  std::string written() const {
+    std::string text;
+    char buffer[65536];
+    ssize_t count;
+    for (off_t at = 0; (count = ::pread(file_, buffer, sizeof buffer, at)) > 0; at += count) {
+      text.append(buffer, static_cast<std::size_t>(count));
+    }
+    return text;
+  }
+
+private:
+  int file_ = -1;
+  int savedOut_ = -1;
+  int savedError_ = -1;
+};
+
+void checkWrittenLines(const std::string& written) {
+  if (!written.empty() && written.back() != '\n') {
+    fuzzFailure("the output does not end with a whole line");
+  }
+  for (std::size_t start = 0; start < written.size();) {
+    std::size_t end = written.find('\n', start);
+    std::string_view line(written.data() + start, end - start);
+    if (!platform::isValidUTF8(line) || platform::hasControlCharacters(line)) {
+      fuzzFailure("a line written is not UTF-8 or holds a control character");
+    }
+    start = end + 1;
+  }
+}
+
 void checkURL(const std::optional<platform::URL>& url) {
   if (url && (url->absoluteString().find(' ') != std::string::npos ||
               platform::hasControlCharacters(url->absoluteString()))) {
@@ -99,13 +163,6 @@ void checkURLs(const platform::PlatformEvent& event) {
   }
 }
 
-// What the console shows of a text from outside.
-void checkShownAsOneLine(std::string_view text) {
-  if (platform::hasControlCharacters(platform::escapeControlCharacters(text))) {
-    fuzzFailure("a text shown escaped still holds a control character");
-  }
-}
-
 void deliverAsEventLines(std::string_view bytes) {
   platform::Application& application = LaunchedApplication::shared();
   platform::LineSplitter splitter(platform::MaximumEventLineLength);
@@ -119,7 +176,6 @@ void deliverAsEventLines(std::string_view bytes) {
     if (event) {
       checkURLs(*event);
     }
-    checkShownAsOneLine(event ? line.text : error);
     anyTaken = anyTaken || event.has_value();
     application.deliverEventLine(line);
   };
@@ -141,7 +197,7 @@ void parseAsArguments(std::string_view bytes) {
   std::string error;
   auto parsed = platform::PlatformArguments::parse(arguments, error);
   if (!parsed) {
-    checkShownAsOneLine(error);
+    platform::Console::error({error, platform::PlatformUsage});
     return;
   }
   if (parsed->launchURL) {
@@ -172,7 +228,7 @@ void loadAsInformationFile(std::string_view bytes) {
   std::string error;
   auto bundle = platform::Bundle::load(device.package(), error);
   if (!bundle) {
-    checkShownAsOneLine(error);
+    platform::Console::error(error);
     return;
   }
   if (!bundle->objectForInfoDictionaryKey(platform::Bundle::IdentifierKey)) {
@@ -191,8 +247,16 @@ void loadAsInformationFile(std::string_view bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  deliverAsEventLines(bytes);
-  parseAsArguments(bytes);
-  loadAsInformationFile(bytes);
+  LaunchedApplication::shared();
+  std::string written;
+  {
+    CapturedOutput output;
+    deliverAsEventLines(bytes);
+    parseAsArguments(bytes);
+    loadAsInformationFile(bytes);
+    platform::Console::out(std::string(bytes));
+    written = output.written();
+  }
+  checkWrittenLines(written);
   return 0;
 }

@@ -3,6 +3,7 @@
 // the script reaches them, and the example application.
 
 #include "platform/DeviceProcess.h"
+#include "platform/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -315,6 +316,9 @@ TEST(AppHostEndToEndTest, AClosedStandardStreamIsFilledSoAClosedInputEndsTheRunA
       store.getSeveral(["k"], function (errors, pairs) { host.log("stored", pairs[0][1]); });
     });
   )";
+  // The script registers no entry, so the run writes an error line too: with
+  // descriptor 2 closed it goes to /dev/null, and a write that failed would
+  // end the run with status 1.
   for (int closed : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
     TemporaryDevice device(TemporaryDevice::defaultInfo(), script);
     auto outcome =
@@ -328,6 +332,58 @@ TEST(AppHostEndToEndTest, AClosedStandardStreamIsFilledSoAClosedInputEndsTheRunA
     EXPECT_EQ(nlohmann::json::parse(contentOf(storageDirectory(device) + "/manifest.json")),
               (nlohmann::json{{"k", "v"}}))
         << "closed " << closed;
+  }
+}
+
+TEST(AppHostEndToEndTest, TextsThatAreNotUnicodeAreWrittenAsUTF8WithReplacementCharacters) {
+  // A lone surrogate in a view's type, code points past U+10FFFF (the second
+  // one's last byte is 0x9B, a C1 control on some terminals) in a logged text
+  // and in an uncaught error.
+  TemporaryDevice device(TemporaryDevice::defaultInfo(), R"(
+    host.registerEntry("main", function () {
+      host.log(Duktape.dec("jx", '"A\\U7fffffffB\\U0011009bC"'));
+      return {type: "T\ud800"};
+    });
+    throw new Error(Duktape.dec("jx", '"E\\U0011009bF"'));
+  )");
+  auto outcome = runOnce(device, std::nullopt);
+  EXPECT_EQ(outcome.exitStatus, 0) << outcome.error;
+  const std::string replacement = "\xEF\xBF\xBD";
+  auto replacements = [&](int count) {
+    std::string repeated;
+    for (int i = 0; i < count; ++i) {
+      repeated += replacement;
+    }
+    return repeated;
+  };
+  EXPECT_TRUE(contains(outcome.out, "\nA" + replacements(6) + "B" + replacements(4) + "C\n"))
+      << outcome.out;
+  EXPECT_TRUE(contains(outcome.out, "window: root view\n  T" + replacements(3) + "\n"))
+      << outcome.out;
+  EXPECT_TRUE(contains(outcome.error, "script error: Error: E" + replacements(4) + "F ("))
+      << outcome.error;
+  EXPECT_TRUE(platform::isValidUTF8(outcome.out)) << outcome.out;
+  EXPECT_TRUE(platform::isValidUTF8(outcome.error)) << outcome.error;
+}
+
+TEST(AppHostEndToEndTest, OutputThatCannotBeWrittenEndsTheRunWithStatusOneAndOneLine) {
+  const struct {
+    platform::OutputTarget output;
+    std::string error;
+  } cases[] = {
+      {platform::OutputTarget::FullDevice,
+       "cannot write standard output: No space left on device\n"},
+      {platform::OutputTarget::ClosedPipe, "cannot write standard output: Broken pipe\n"},
+  };
+  for (const auto& c : cases) {
+    TemporaryDevice device;
+    auto outcome =
+        DeviceProcess::run(APP_HOST_PATH, device, "open-url demo://x\n", {}, {.output = c.output});
+    EXPECT_EQ(outcome.exitStatus, 1) << c.error;
+    // One line that says so, the last one.
+    EXPECT_TRUE(endsWith(outcome.error, c.error)) << outcome.error;
+    EXPECT_EQ(outcome.error.find("cannot write"), outcome.error.size() - c.error.size())
+        << outcome.error;
   }
 }
 

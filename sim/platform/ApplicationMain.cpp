@@ -88,6 +88,12 @@ int ApplicationMain(int argc, char* argv[], const std::optional<std::string>& pr
     Console::error(std::string("cannot start the main run loop: ") + std::strerror(errno));
     return 1;
   }
+  // Output that could not be written (a full disk, a closed pipe) is a run
+  // that failed, though every event was handled.
+  if (auto failure = Console::firstFailedWrite()) {
+    Console::error("cannot write " + *failure);
+    return 1;
+  }
   return 0;
 }
 

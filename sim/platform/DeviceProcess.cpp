@@ -1,5 +1,6 @@
 #include "DeviceProcess.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
@@ -14,6 +15,26 @@ namespace {
 std::string contentOf(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// In the child: a descriptor open on where its standard output goes.
+int openOutput(OutputTarget target, const std::string& outPath) {
+  switch (target) {
+  case OutputTarget::File:
+    return ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  case OutputTarget::FullDevice:
+    return ::open("/dev/full", O_WRONLY);
+  case OutputTarget::ClosedPipe: {
+    int ends[2];
+    if (::pipe(ends) != 0) {
+      return -1;
+    }
+    ::close(ends[0]);
+    ::signal(SIGPIPE, SIG_IGN);
+    return ends[1];
+  }
+  }
+  return -1;
 }
 
 } // namespace
@@ -38,7 +59,7 @@ DeviceProcess DeviceProcess::run(const std::string& executable, const TemporaryD
   pid_t child = ::fork();
   if (child == 0) {
     ::dup2(::open(inputPath.c_str(), O_RDONLY), STDIN_FILENO);
-    ::dup2(::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDOUT_FILENO);
+    ::dup2(openOutput(conditions.output, outPath), STDOUT_FILENO);
     ::dup2(::open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
     for (int stream : conditions.closedStreams) {
       ::close(stream);

@@ -16,6 +16,17 @@ inline constexpr bool AddressSpaceCanBeBounded = false;
 inline constexpr bool AddressSpaceCanBeBounded = true;
 #endif
 
+// Where a run's standard output goes.
+enum class OutputTarget {
+  // A file, read into `DeviceProcess::out` once the run ends.
+  File,
+  // `/dev/full`: every write fails with "No space left on device".
+  FullDevice,
+  // A pipe whose reading end is closed, with SIGPIPE ignored as a shell's
+  // `trap '' PIPE` leaves it: every write fails with "Broken pipe".
+  ClosedPipe,
+};
+
 // How a run is started, beyond its arguments.
 struct StartConditions {
   // Each of these (0, 1, 2) is closed instead, as a service manager or a
@@ -24,6 +35,7 @@ struct StartConditions {
   // A bound on the process's address space in bytes, as `ulimit -v` sets;
   // this process itself stays unbounded.
   std::optional<std::size_t> addressSpaceLimit = std::nullopt;
+  OutputTarget output = OutputTarget::File;
 };
 
 // For end-to-end tests: one run of an executable on a temporary device, as a

@@ -17,19 +17,19 @@ void LineSplitter::append(std::string_view bytes, const LineHandler& onLine) {
     if (end == std::string_view::npos) {
       return;
     }
-    handOver(onLine);
+    handOver(onLine, LineEnd::LineFeed);
     bytes.remove_prefix(end + 1);
   }
 }
 
 void LineSplitter::finish(const LineHandler& onLine) {
   if (!partial_.empty() || partialTooLong_) {
-    handOver(onLine);
+    handOver(onLine, LineEnd::EndOfInput);
   }
 }
 
-void LineSplitter::handOver(const LineHandler& onLine) {
-  if (!partial_.empty() && partial_.back() == '\r') {
+void LineSplitter::handOver(const LineHandler& onLine, LineEnd end) {
+  if (end == LineEnd::LineFeed && !partial_.empty() && partial_.back() == '\r') {
     partial_.pop_back();
   }
   if (partial_.size() > maximumLength_) {

@@ -17,7 +17,8 @@ struct InputLine {
 
 // Splits the bytes of an input, as they arrive, into lines. A line ends with
 // a line feed, a carriage return and a line feed, or the end of the input;
-// its end is not part of it, and not counted. Each byte is looked at once,
+// its end is not part of it, and not counted. A carriage return without a
+// line feed after it, also the input's last byte, is part of the line. Each byte is looked at once,
 // whatever the lengths of the reads, and no more than `maximumLength` bytes of
 // a line (and a carriage return that may start its end) are kept: a longer
 // line is handed over as too long once its end arrives.
@@ -34,7 +35,9 @@ public:
   void finish(const LineHandler& onLine);
 
 private:
-  void handOver(const LineHandler& onLine);
+  enum class LineEnd { LineFeed, EndOfInput };
+
+  void handOver(const LineHandler& onLine, LineEnd end);
 
   std::size_t maximumLength_;
   std::string partial_;

@@ -36,13 +36,19 @@ TEST(LineSplitterTest, SplitsReadsIntoLinesAndRefusesLinesOverTheBound) {
       {{"12345\n"}, {"12345"}},
       {{"123456\nnext\n"}, {"<too long>", "next"}},
       {{"123", "456", "789", "\nnext"}, {"<too long>", "next"}},
+      // A last line without an end: one byte over the bound, and more than
+      // that, so that its bytes are dropped before the input ends.
       {{"123456"}, {"<too long>"}},
+      {{"1234567"}, {"<too long>"}},
+      {{"next\n123", "4567"}, {"next", "<too long>"}},
       {{"1234", "5\n"}, {"12345"}},
-      // A carriage return before the line feed, or at the end, ends the line
-      // too and is not counted.
+      // A carriage return before the line feed ends the line too and is not
+      // counted; one at the end of the input is the line's content.
       {{"12345\r\nnext\r\n"}, {"12345", "next"}},
       {{"12345\r", "\n123456\r\n"}, {"12345", "<too long>"}},
-      {{"12345\r"}, {"12345"}},
+      {{"1234\r"}, {"1234\r"}},
+      {{"12", "3\r"}, {"123\r"}},
+      {{"12345\r"}, {"<too long>"}},
       {{"1\r2\r\r\n"}, {"1\r2\r"}},
       {{"\r\n\r\n"}, {"", ""}},
   };

@@ -67,31 +67,79 @@ bool hasControlCharacters(std::string_view text) {
   return false;
 }
 
-std::string escapeControlCharacters(std::string_view text) {
-  if (!hasControlCharacters(text)) {
+namespace {
+
+// A character's bytes at the start of a text, or the longest start of a
+// character that they hold (at least one byte) when they are not UTF-8.
+struct Sequence {
+  std::size_t length;
+  bool wellFormed;
+};
+
+Sequence sequenceAt(std::string_view text, std::size_t at) {
+  auto byteAt = [&](std::size_t index) { return static_cast<unsigned char>(text[index]); };
+  const unsigned char lead = byteAt(at);
+  if (lead < 0x80) {
+    return {1, true};
+  }
+  // The bytes that may follow the lead: the ranges leave out overlong forms,
+  // surrogates and code points past U+10FFFF.
+  std::size_t following = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    following = 1;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    following = 2;
+    low = lead == 0xE0 ? 0xA0 : low;
+    high = lead == 0xED ? 0x9F : high;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    following = 3;
+    low = lead == 0xF0 ? 0x90 : low;
+    high = lead == 0xF4 ? 0x8F : high;
+  } else {
+    return {1, false};
+  }
+  for (std::size_t length = 1; length <= following; ++length) {
+    if (at + length == text.size() || byteAt(at + length) < low || byteAt(at + length) > high) {
+      return {length, false};
+    }
+    low = 0x80;
+    high = 0xBF;
+  }
+  return {following + 1, true};
+}
+
+} // namespace
+
+std::string printableText(std::string_view text) {
+  if (!hasControlCharacters(text) && isValidUTF8(text)) {
     return std::string(text);
   }
   static const char hex[] = "0123456789abcdef";
-  std::string escaped;
-  escaped.reserve(text.size() + 16);
-  for (std::size_t at = 0; at < text.size(); ++at) {
+  static constexpr std::string_view Replacement = "\xEF\xBF\xBD"; // U+FFFD
+  std::string shown;
+  shown.reserve(text.size() + 16);
+  for (std::size_t at = 0; at < text.size();) {
     unsigned char byte = static_cast<unsigned char>(text[at]);
+    Sequence sequence = sequenceAt(text, at);
     if (byte == '\n') {
-      escaped += "\\n";
+      shown += "\\n";
     } else if (byte == '\r') {
-      escaped += "\\r";
+      shown += "\\r";
     } else if (byte == '\t') {
-      escaped += "\\t";
+      shown += "\\t";
+    } else if (!sequence.wellFormed) {
+      shown += Replacement;
     } else if (isC0OrDelete(byte) || startsC1(text, at)) {
-      if (byte == 0xC2) {
-        byte = static_cast<unsigned char>(text[++at]);
-      }
-      escaped += {'\\', 'u', '0', '0', hex[byte >> 4], hex[byte & 15]};
+      byte = static_cast<unsigned char>(text[at + sequence.length - 1]);
+      shown += {'\\', 'u', '0', '0', hex[byte >> 4], hex[byte & 15]};
     } else {
-      escaped.push_back(static_cast<char>(byte));
+      shown.append(text.substr(at, sequence.length));
     }
+    at += sequence.length;
   }
-  return escaped;
+  return shown;
 }
 
 void appendUTF8(std::string& out, char32_t point) {

@@ -16,11 +16,15 @@ bool isValidUTF8(std::string_view bytes);
 // (U+0080 to U+009F, in UTF-8).
 bool hasControlCharacters(std::string_view text);
 
-// `text` with every control character written out: "\n", "\r", "\t", others as
-// "\u001b". A terminal then shows it as it stands, and it can neither end a
-// line nor steer the terminal. Backslashes are left as they are, so shown JSON
-// keeps its form.
-std::string escapeControlCharacters(std::string_view text);
+// `text` as it may be written to a terminal: every control character written
+// out ("\n", "\r", "\t", others as "\u001b"), and every byte sequence that is
+// not UTF-8 (a lone surrogate as the script engine encodes it, a code point
+// past U+10FFFF, an overlong or cut sequence) shown as U+FFFD, one for each
+// longest start of a character that the bytes hold. It then shows as it
+// stands: it can neither end a line nor steer the terminal, and a reader of
+// UTF-8 takes it whole. Backslashes are left as they are, so shown JSON keeps
+// its form.
+std::string printableText(std::string_view text);
 
 // Appends the UTF-8 form of a Unicode scalar value.
 void appendUTF8(std::string& text, char32_t point);

@@ -62,13 +62,13 @@ TEST(TextTest, ControlCharactersAreShownEscapedAndNothingElseIsChanged) {
       {"plain \xC3\xA9 \\ \"q\"", "plain \xC3\xA9 \\ \"q\""},
       {"a\nb\rc\td", "a\\nb\\rc\\td"},
       {"\x1B[2J\x07\x7F"s + '\0', "\\u001b[2J\\u0007\\u007f\\u0000"},
-      // C1 controls are two bytes in UTF-8; other two-byte characters and a
-      // cut sequence stay as they are.
-      {"\xC2\x85\xC2\x9B\xC2\x9F\xC2\xA0\xC2", "\\u0085\\u009b\\u009f\xC2\xA0\xC2"},
+      // C1 controls are two bytes in UTF-8; other two-byte characters stay
+      // as they are.
+      {"\xC2\x85\xC2\x9B\xC2\x9F\xC2\xA0", "\\u0085\\u009b\\u009f\xC2\xA0"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(platform::hasControlCharacters(c.text), c.text != c.shown) << c.text;
-    EXPECT_EQ(platform::escapeControlCharacters(c.text), c.shown);
+    EXPECT_EQ(platform::printableText(c.text), c.shown);
   }
 }
 
