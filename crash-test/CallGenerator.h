@@ -14,7 +14,11 @@ class CallGenerator {
 public:
   static constexpr int KeyCount = 16;
 
-  explicit CallGenerator(unsigned seed) : random_(seed) {}
+  // The writers of one device take seeds one apart, so their serial
+  // numbers never meet: the checker tells a cleared value from a later one
+  // by its serial.
+  explicit CallGenerator(unsigned seed)
+      : random_(seed), serial_(static_cast<long long>(seed) * SerialsPerSeed) {}
 
   ui::ScriptValue next();
   // The calls that the writer makes next without waiting for their answers,
@@ -29,6 +33,9 @@ private:
   std::string objectText();
   std::string padding();
 
+  // Far more values than a writer makes before it is killed.
+  static constexpr long long SerialsPerSeed = 1 << 24;
+
   std::mt19937 random_;
-  long serial_ = 0;
+  long long serial_;
 };

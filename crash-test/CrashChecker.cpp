@@ -3,6 +3,7 @@
 #include "CallGenerator.h"
 #include "ExpectedStore.h"
 #include "StoreCalls.h"
+#include "ValueSerials.h"
 
 #include "StoragePaths.h"
 
@@ -11,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -31,18 +31,6 @@ std::string describe(const std::optional<std::string>& value) {
     return "nothing";
   }
   return "a text of " + std::to_string(value->size()) + " bytes (" + value->substr(0, 40) + "...)";
-}
-
-// The serial numbers of the test's values in `text`, as a file holds them:
-// raw in a value file, escaped in a manifest member. A number cut short by
-// a partial write is not taken for another.
-std::set<std::string> serialsIn(const std::string& text) {
-  static const std::regex serial(R"(serial\?"\s*:\s*([0-9]+)\s*[,}])");
-  std::set<std::string> found;
-  for (std::sregex_iterator match(text.begin(), text.end(), serial), end; match != end; ++match) {
-    found.insert((*match)[1].str());
-  }
-  return found;
 }
 
 class Check {
@@ -86,6 +74,9 @@ private:
       if (record["answer"] != ScriptValue::array({nullptr})) {
         violation("the call " + inFlight_.front().dump().substr(0, 80) + " answered " +
                   record["answer"].dump());
+      }
+      if (StoreCalls::isClear(inFlight_.front())) {
+        noteCleared(expected_);
       }
       expected_.apply(inFlight_.front());
       inFlight_.pop_front();
@@ -176,20 +167,25 @@ private:
     }
     for (std::size_t index = 0; index < best; ++index) {
       for (const ExpectedStore& state : runs[index]) {
-        for (const auto& [key, value] : state.values()) {
-          clearedValues_.push_back(value);
-        }
+        noteCleared(state);
       }
     }
   }
 
-  // The values that the clears before the state found removed lie in no
-  // file of the device once the store has started.
+  void noteCleared(const ExpectedStore& state) {
+    for (const auto& [key, value] : state.values()) {
+      clearedValues_.push_back(value);
+    }
+  }
+
+  // The values that the answered clears removed, and those that the clears
+  // in flight before the state found removed, lie in no file of the home
+  // once the store has started, whatever name a clear put them aside under.
   void checkNothingClearedRemains() {
     std::set<std::string> clearedSerials;
     std::vector<std::string> clearedTexts;
     for (const std::string& value : clearedValues_) {
-      std::set<std::string> serials = serialsIn(value);
+      std::set<std::string> serials = ValueSerials::serialsIn(value);
       if (serials.empty()) {
         // A value of an older store: as it stands, and as a manifest member.
         std::string member = ScriptValue(value).dump();
@@ -199,7 +195,7 @@ private:
       clearedSerials.insert(serials.begin(), serials.end());
     }
     for (const auto& [key, value] : found_.values()) {
-      for (const std::string& serial : serialsIn(value)) {
+      for (const std::string& serial : ValueSerials::serialsIn(value)) {
         clearedSerials.erase(serial);
       }
     }
@@ -212,7 +208,7 @@ private:
         continue;
       }
       std::string content = readFile(entry.path());
-      std::set<std::string> serials = serialsIn(content);
+      std::set<std::string> serials = ValueSerials::serialsIn(content);
       bool holdsCleared =
           std::any_of(serials.begin(), serials.end(),
                       [&](const std::string& serial) { return clearedSerials.contains(serial); }) ||
@@ -229,8 +225,8 @@ private:
   ExpectedStore expected_;
   std::deque<ScriptValue> inFlight_;
   ExpectedStore found_;
-  // The values of the store before each clear that the store's state shows
-  // to have happened.
+  // The values of the store before each clear that was answered or that
+  // the store's state shows to have happened.
   std::vector<std::string> clearedValues_;
   int violations_ = 0;
 };

@@ -17,9 +17,27 @@ SharedStoreState::ValueCache& SharedStoreState::valueCache() {
   return *cache;
 }
 
-const std::shared_ptr<platform::SerialQueue>& SharedStoreState::storeQueue() {
+namespace {
+
+std::shared_ptr<platform::SerialQueue> makeStoreQueue() {
+  return std::make_shared<platform::SerialQueue>("key-value-store");
+}
+
+std::shared_ptr<platform::SerialQueue>& queueInUse() {
   // Never destroyed, like the cache: work may be queued until the very end.
-  static const auto* const queue = new std::shared_ptr<platform::SerialQueue>(
-      std::make_shared<platform::SerialQueue>("key-value-store"));
+  static auto* const queue = new std::shared_ptr<platform::SerialQueue>(makeStoreQueue());
   return *queue;
+}
+
+} // namespace
+
+const std::shared_ptr<platform::SerialQueue>& SharedStoreState::storeQueue() {
+  return queueInUse();
+}
+
+void SharedStoreState::startAfreshForTests() {
+  // The old queue, released here unless a store object still holds it,
+  // runs what was submitted to it and ends its thread.
+  queueInUse() = makeStoreQueue();
+  storageDirectoryCreated = false;
 }

@@ -8,7 +8,7 @@
 #include <string>
 
 // What every store object of the process shares. Each part is made on first
-// use and lives until the process ends.
+// use and lives until the process ends (see startAfreshForTests).
 class SharedStoreState {
 public:
   // Long values by key; the cost of an entry is the value's length in UTF-16
@@ -25,4 +25,12 @@ public:
   // since the directory was last deleted. Invalidation may reset it off the
   // store queue, hence atomic.
   static std::atomic<bool> storageDirectoryCreated;
+
+  // For tests that run one after another in one process: each starts as a
+  // new process would. The store queue is replaced by one that has no thread
+  // yet, once the old one has finished its work, so that a test that forks
+  // finds no queue whose thread its child lacks, and the storage directory
+  // counts as not made. (The value cache is emptied by each store object's
+  // teardown.) Only while no store work runs.
+  static void startAfreshForTests();
 };

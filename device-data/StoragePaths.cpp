@@ -35,9 +35,21 @@ std::string StoragePaths::documentsFolderPath(const std::string& folderName) {
                                           folderName);
 }
 
-const std::string& StoragePaths::storageDirectory() {
-  static const std::string path = storageFolderPath(StorageFolderName);
+namespace {
+
+std::string& formedStorageDirectory() {
+  static std::string path = StoragePaths::storageFolderPath(StoragePaths::StorageFolderName);
   return path;
+}
+
+} // namespace
+
+const std::string& StoragePaths::storageDirectory() {
+  return formedStorageDirectory();
+}
+
+void StoragePaths::formStorageDirectoryAgainForTests() {
+  formedStorageDirectory() = storageFolderPath(StorageFolderName);
 }
 
 const std::string& StoragePaths::manifestRelativePath() {

@@ -24,6 +24,10 @@ public:
   static std::string documentsFolderPath(const std::string& folderName);
   // The storage directory, formed once per process.
   static const std::string& storageDirectory();
+  // For tests that run one after another in one process, each on a device
+  // of its own: forms the storage directory again, for the device in use.
+  // Only while no store work runs.
+  static void formStorageDirectoryAgainForTests();
   // The manifest file below the storage directory's parent, formed once.
   static const std::string& manifestRelativePath();
   // The manifest file's full path, formed afresh at each call.

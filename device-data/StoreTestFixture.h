@@ -20,9 +20,18 @@
 #include <sys/stat.h>
 #include <vector>
 
+// Puts what the store keeps for the whole process as a new process finds it,
+// for the device in use, so that tests run one after another in one process
+// each start as they would in a process of their own.
+struct FreshStoreProcessState {
+  FreshStoreProcessState() {
+    SharedStoreState::startAfreshForTests();
+    StoragePaths::formStorageDirectoryAgainForTests();
+  }
+};
+
 // A fresh device with a store object, a file system with faults on demand and
-// a record of the native log. The storage paths are formed once per process,
-// so each test needs a process of its own, as ctest runs them.
+// a record of the native log, in a process whose store state is fresh too.
 class StoreTest : public ::testing::Test {
 protected:
   using ScriptValue = ui::ScriptValue;
@@ -131,6 +140,9 @@ protected:
   }
 
   platform::TemporaryDevice device;
+  // After the device, and before the store object, which reads the storage
+  // paths as it is made.
+  FreshStoreProcessState freshState;
   std::shared_ptr<platform::FaultInjectingFileSystem> files =
       std::make_shared<platform::FaultInjectingFileSystem>();
   std::shared_ptr<KeyValueStorage> store = std::make_shared<KeyValueStorage>();

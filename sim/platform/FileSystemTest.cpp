@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -111,6 +112,34 @@ TEST_F(FileSystemTest, EachFolderMadeIsNamedOnTheDeviceBeforeTheCallAnswers) {
   EXPECT_EQ(calls->noted,
             (std::vector<std::string>{"mkdir " + root + "/a", "fsync " + root,
                                       "mkdir " + root + "/a/b", "fsync " + root + "/a"}));
+}
+
+// A copy or a move is on the device when it answers only if the folder that
+// its rename named the destination in was synced after that rename.
+TEST_F(FileSystemTest, ACopyOrAMoveIsNamedOnTheDeviceBeforeTheCallAnswers) {
+  using Operation = std::optional<platform::PlatformError> (platform::LocalFileSystem::*)(
+      const std::string&, const std::string&);
+  const std::pair<const char*, Operation> operations[] = {
+      {"copy", &platform::LocalFileSystem::copyItem},
+      {"move", &platform::LocalFileSystem::moveItem},
+  };
+  for (const auto& [name, operation] : operations) {
+    std::string source = root + "/" + name + "-from";
+    std::string destinationFolder = root + "/" + name + "-into";
+    std::string destination = destinationFolder + "/item";
+    ASSERT_EQ(files->createDirectory(source), std::nullopt);
+    ASSERT_EQ(files->writeTextAtomically(source + "/file", "content"), std::nullopt);
+    ASSERT_EQ(files->createDirectory(destinationFolder), std::nullopt);
+
+    auto calls = std::make_shared<NotedCalls>();
+    platform::LocalFileSystem noting(calls);
+    ASSERT_EQ((noting.*operation)(source, destination), std::nullopt) << name;
+    auto renamed = std::find(calls->noted.begin(), calls->noted.end(), "rename " + destination);
+    ASSERT_NE(renamed, calls->noted.end()) << name;
+    EXPECT_NE(std::find(renamed, calls->noted.end(), "fsync " + destinationFolder),
+              calls->noted.end())
+        << name;
+  }
 }
 
 TEST_F(FileSystemTest, WritesReplaceTheWholeFileAndLeaveNothingElse) {
