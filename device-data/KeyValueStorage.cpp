@@ -318,9 +318,7 @@ void KeyValueStorage::clearStore(const ui::Respond& respond) {
     return;
   }
   SaveGroup::flush();
-  store_.reset(false);
-  SharedStoreState::valueCache().removeAllObjects();
-  std::optional<ErrorRecord> error = LocalStore::deleteStorageDirectory();
+  std::optional<ErrorRecord> error = store_.clear();
   respond(ScriptValue::array({error ? *error : ScriptValue()}));
 }
 
@@ -346,9 +344,7 @@ void KeyValueStorage::eraseAll() {
   auto self = std::static_pointer_cast<KeyValueStorage>(shared_from_this());
   SharedStoreState::storeQueue()->async([self] {
     SaveGroup::flush();
-    self->store_.reset(false);
-    SharedStoreState::valueCache().removeAllObjects();
-    LocalStore::deleteStorageDirectory();
+    self->store_.clear();
   });
 }
 
@@ -356,7 +352,8 @@ void KeyValueStorage::eraseAllFiles() {
   SharedStoreState::storeQueue()->async([] {
     SaveGroup::flush();
     SharedStoreState::valueCache().removeAllObjects();
-    LocalStore::deleteStorageDirectory();
+    bool storeEmptied = false;
+    LocalStore::deleteStorageDirectory(storeEmptied);
   });
 }
 
@@ -369,8 +366,7 @@ void KeyValueStorage::invalidate() {
     SaveGroup::flush();
   }
   if (eraseOnInvalidate_) {
-    SharedStoreState::valueCache().removeAllObjects();
-    LocalStore::deleteStorageDirectory();
+    store_.clear();
   }
   eraseOnInvalidate_ = false;
   store_.reset(true);
