@@ -72,7 +72,7 @@ void collectValues(const ScriptValue& keys, const ui::Respond& respond, const Va
       elements.push_back(keys[index]);
       elements.push_back(getter(index, keys[index], error));
       pairs.push_back(std::move(pair));
-      StoreErrors::appendError(error, errors);
+      StoreErrors::appendError(std::move(error), errors);
     }
   } catch (const std::bad_alloc&) {
     ui::releaseValue(pairs);
@@ -318,9 +318,7 @@ void KeyValueStorage::clearStore(const ui::Respond& respond) {
     return;
   }
   SaveGroup::flush();
-  store_.reset(false);
-  SharedStoreState::valueCache().removeAllObjects();
-  std::optional<ErrorRecord> error = LocalStore::deleteStorageDirectory();
+  std::optional<ErrorRecord> error = store_.clear();
   respond(ScriptValue::array({error ? *error : ScriptValue()}));
 }
 
@@ -346,9 +344,7 @@ void KeyValueStorage::eraseAll() {
   auto self = std::static_pointer_cast<KeyValueStorage>(shared_from_this());
   SharedStoreState::storeQueue()->async([self] {
     SaveGroup::flush();
-    self->store_.reset(false);
-    SharedStoreState::valueCache().removeAllObjects();
-    LocalStore::deleteStorageDirectory();
+    self->store_.clear();
   });
 }
 
@@ -356,7 +352,8 @@ void KeyValueStorage::eraseAllFiles() {
   SharedStoreState::storeQueue()->async([] {
     SaveGroup::flush();
     SharedStoreState::valueCache().removeAllObjects();
-    LocalStore::deleteStorageDirectory();
+    bool storeEmptied = false;
+    LocalStore::deleteStorageDirectory(storeEmptied);
   });
 }
 
@@ -369,40 +366,67 @@ void KeyValueStorage::invalidate() {
     SaveGroup::flush();
   }
   if (eraseOnInvalidate_) {
-    SharedStoreState::valueCache().removeAllObjects();
-    LocalStore::deleteStorageDirectory();
+    store_.clear();
   }
   eraseOnInvalidate_ = false;
   store_.reset(true);
 }
 
+namespace {
+
+using Operation =
+    std::function<void(KeyValueStorage&, const ScriptValue& argument, const ui::Respond& respond)>;
+using FailedAnswer = ScriptValue (*)(ErrorRecord);
+
+// Answers a call that ran out of memory. Should not even its error fit, the
+// call goes unanswered rather than end the process.
+void answerOutOfMemory(FailedAnswer failedAnswer, const ui::Respond& respond) {
+  try {
+    SaveGroup::pass(failedAnswer(ui::makeErrorRecord(StoreErrors::OutOfMemory)), respond);
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+// Runs on the store queue, where nothing else would catch what the operation
+// throws: memory that runs out fails this one call.
+void runOperation(KeyValueStorage& store, const Operation& operation, FailedAnswer failedAnswer,
+                  const ScriptValue& argument, const ui::Respond& respond) {
+  try {
+    operation(store, argument, respond);
+  } catch (const std::bad_alloc&) {
+    // What the operation built for its answer is gone by now.
+    answerOutOfMemory(failedAnswer, respond);
+  }
+}
+
+} // namespace
+
 std::shared_ptr<ui::ScriptBinding> KeyValueStorage::scriptBinding(const ui::ModuleParameters&) {
   auto self = std::static_pointer_cast<KeyValueStorage>(shared_from_this());
-  using Operation = std::function<void(KeyValueStorage&, const ScriptValue& argument,
-                                       const ui::Respond& respond)>;
   auto method = [self](std::string name, std::size_t argumentCount, Operation operation,
-                       ScriptValue (*failedAnswer)(ErrorRecord)) {
+                       FailedAnswer failedAnswer) {
     return ui::ScriptMethod{
         std::move(name), argumentCount, true,
         [self, operation, failedAnswer](const std::vector<ScriptValue>& arguments,
-                                        ui::Respond respond) {
-          ScriptValue argument = arguments.empty() ? ScriptValue() : arguments.front();
-          auto work = [self, operation, failedAnswer, argument = std::move(argument),
-                       respond = std::move(respond)] {
-            try {
-              operation(*self, argument, respond);
-            } catch (const std::bad_alloc&) {
-              // What the operation built for its answer is gone by now.
-              SaveGroup::pass(failedAnswer(ui::makeErrorRecord(StoreErrors::OutOfMemory)), respond);
-            }
-          };
-          // The runtime delivers calls on the method queue; a call that
-          // arrives elsewhere is moved there, so operations never overlap.
+                                        const ui::Respond& respond) {
+          static const ScriptValue none;
+          const ScriptValue& argument = arguments.empty() ? none : arguments.front();
+          // The runtime delivers calls on the method queue, where the
+          // operation reads the argument where it lies. A call that arrives
+          // elsewhere is moved there, so operations never overlap; the copy
+          // that this takes may run out of memory like the operation itself.
           const auto& queue = SharedStoreState::storeQueue();
           if (queue->isCurrent()) {
-            work();
-          } else {
-            queue->async(std::move(work));
+            runOperation(*self, operation, failedAnswer, argument, respond);
+            return ScriptValue();
+          }
+          try {
+            queue->async(
+                [self, operation, failedAnswer, argument = ScriptValue(argument), respond] {
+                  runOperation(*self, operation, failedAnswer, argument, respond);
+                });
+          } catch (const std::bad_alloc&) {
+            answerOutOfMemory(failedAnswer, respond);
           }
           return ScriptValue();
         }};

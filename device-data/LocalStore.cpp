@@ -101,13 +101,24 @@ std::optional<std::string> LocalStore::readStoreFile(const std::string& path,
   return std::move(text->text);
 }
 
-std::optional<ui::ErrorRecord> LocalStore::deleteStorageDirectory() {
-  std::optional<platform::PlatformError> failure = StoreClearing::clearAll();
+std::optional<ui::ErrorRecord> LocalStore::deleteStorageDirectory(bool& storeEmptied) {
+  StoreClearing::Outcome outcome = StoreClearing::clearAll();
   SharedStoreState::storageDirectoryCreated = false;
-  if (!failure) {
+  storeEmptied = outcome.storeEmptied;
+  if (!outcome.failure) {
     return std::nullopt;
   }
-  return ui::makeErrorRecord(StoreErrors::DeleteDirectoryFailed, *failure);
+  return ui::makeErrorRecord(StoreErrors::DeleteDirectoryFailed, *outcome.failure);
+}
+
+std::optional<ui::ErrorRecord> LocalStore::clear() {
+  bool storeEmptied = false;
+  std::optional<ui::ErrorRecord> error = deleteStorageDirectory(storeEmptied);
+  if (storeEmptied) {
+    reset(false);
+    SharedStoreState::valueCache().removeAllObjects();
+  }
+  return error;
 }
 
 std::optional<ui::ErrorRecord> LocalStore::prepareStore() {

@@ -47,8 +47,9 @@ public:
                                                   std::optional<ui::ErrorRecord>& error);
   // Removes the storage directory with every file in it, and every other
   // copy of the store's values on the device (see StoreClearing). A
-  // directory that is already gone is no error.
-  static std::optional<ui::ErrorRecord> deleteStorageDirectory();
+  // directory that is already gone is no error. `storeEmptied` tells whether
+  // the store is empty on the device afterwards, also after a failure.
+  static std::optional<ui::ErrorRecord> deleteStorageDirectory(bool& storeEmptied);
 
   bool isPrepared() const { return isPrepared_; }
 
@@ -73,6 +74,10 @@ public:
   // Forgets every key; with `unprepare` the next set-up reads the manifest
   // file again.
   void reset(bool unprepare);
+  // Deletes the storage directory (see above) and forgets every key once the
+  // store is empty on the device: a clear that fails before that leaves
+  // memory as it was, reading what the device still holds.
+  std::optional<ui::ErrorRecord> clear();
 
 private:
   void applyBackupSetting();

@@ -4,7 +4,10 @@
 #include "StoreMigration.h"
 
 #include "platform/FileSystem.h"
+#include "platform/Path.h"
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -13,36 +16,57 @@ namespace {
 using platform::FileSystem;
 using platform::PlatformError;
 
-// An item on its way out, and the hidden name beside it under which it waits
-// for its removal.
+// An item on its way out: its name in `folder`, where it is put aside under a
+// hidden name that starts with `asidePrefix`.
 struct ClearedItem {
   std::string path;
-  std::string aside;
   std::string folder;
+  std::string asidePrefix;
 };
 
-std::string asideName(const std::string& name) {
-  return "." + name + ".cleared";
+ClearedItem itemIn(const std::string& folder, const std::string& name) {
+  return {platform::appendingPathComponent(folder, name), folder, "." + name + ".cleared"};
 }
 
 ClearedItem storageDirectoryItem() {
-  return {StoragePaths::storageDirectory(),
-          StoragePaths::storageFolderPath(asideName(StoragePaths::StorageFolderName)),
-          StoragePaths::storageFolderPath("")};
+  ClearedItem item = itemIn(StoragePaths::storageFolderPath(""), StoragePaths::StorageFolderName);
+  item.path = StoragePaths::storageDirectory();
+  return item;
 }
 
 std::vector<ClearedItem> olderFolderItems() {
   std::vector<ClearedItem> items;
   for (const std::string& name : StoreMigration::olderFolderNames()) {
-    items.push_back({StoragePaths::documentsFolderPath(name),
-                     StoragePaths::documentsFolderPath(asideName(name)),
-                     StoragePaths::documentsFolderPath("")});
+    items.push_back(itemIn(StoragePaths::documentsFolderPath(""), name));
   }
   return items;
 }
 
+// Whether `name` is one under which `item` was put aside: the prefix alone
+// (as earlier versions named it) or followed by a clear's own suffix.
+bool isAsideName(const ClearedItem& item, const std::string& name) {
+  return name == item.asidePrefix ||
+         (name.starts_with(item.asidePrefix) && name[item.asidePrefix.size()] == '-');
+}
+
 bool isGone(const std::optional<PlatformError>& failure) {
   return failure && failure->code == platform::FileNoSuchFile;
+}
+
+// A name beside `item` that nothing holds yet, so that no leftover of an
+// earlier clear can make the rename aside fail.
+std::string freshAsidePath(const ClearedItem& item) {
+  auto stamp = std::chrono::duration_cast<std::chrono::microseconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+                   .count();
+  for (;; ++stamp) {
+    std::string path = platform::appendingPathComponent(item.folder, item.asidePrefix + "-" +
+                                                                         std::to_string(stamp));
+    PlatformError ignored;
+    if (!FileSystem::current()->attributesOfItem(path, ignored)) {
+      return path;
+    }
+  }
 }
 
 // Removes `path` with everything in it and puts its removal from `folder`
@@ -55,80 +79,118 @@ std::optional<PlatformError> removeDurably(const std::string& path, const std::s
   return failure ? failure : FileSystem::current()->syncDirectory(folder);
 }
 
+// The names in `folder`; none, and no failure, when it is not there.
+std::optional<PlatformError> listFolder(const std::string& folder,
+                                        std::vector<std::string>& names) {
+  PlatformError listFailure;
+  auto listed = FileSystem::current()->contentsOfDirectory(folder, listFailure);
+  if (!listed) {
+    return listFailure.code == platform::FileNoSuchFile ? std::nullopt
+                                                        : std::optional<PlatformError>(listFailure);
+  }
+  names = std::move(*listed);
+  return std::nullopt;
+}
+
 // Renames `item` aside, on the device when this answers. A link or a file
 // where an older folder should be is no part of any store and stays.
 std::optional<PlatformError> putAside(const ClearedItem& item, bool foldersOnly) {
-  PlatformError ignored;
-  auto found = FileSystem::current()->attributesOfItem(item.path, ignored);
-  if (!found || (foldersOnly && !found->isDirectory)) {
+  PlatformError lookFailure;
+  auto found = FileSystem::current()->attributesOfItem(item.path, lookFailure);
+  if (!found) {
+    return lookFailure.code == platform::FileNoSuchFile ? std::nullopt
+                                                        : std::optional<PlatformError>(lookFailure);
+  }
+  if (foldersOnly && !found->isDirectory) {
     return std::nullopt;
   }
-  std::optional<PlatformError> failure = FileSystem::current()->moveItem(item.path, item.aside);
+  std::optional<PlatformError> failure =
+      FileSystem::current()->moveItem(item.path, freshAsidePath(item));
   return isGone(failure) ? std::nullopt : failure;
+}
+
+// Whether the item's name is still taken; one that cannot be looked at counts
+// as there.
+bool isStillThere(const ClearedItem& item) {
+  PlatformError lookFailure;
+  return FileSystem::current()->attributesOfItem(item.path, lookFailure) ||
+         lookFailure.code != platform::FileNoSuchFile;
 }
 
 // The manifests kept aside as damaged beside the storage directory, and the
 // copies that a migration cut short left beside its targets: none of them
 // is read again, so each goes at once.
 std::optional<PlatformError> removeKeptCopies() {
-  auto files = FileSystem::current();
   std::string parent = StoragePaths::storageFolderPath("");
-  PlatformError listFailure;
-  auto names = files->contentsOfDirectory(parent, listFailure);
-  if (!names && listFailure.code != platform::FileNoSuchFile) {
-    return listFailure;
-  }
+  std::vector<std::string> names;
+  std::optional<PlatformError> firstFailure = listFolder(parent, names);
   std::vector<std::pair<std::string, std::string>> kept = {
       {FileSystem::unfinishedCopyPath(StoragePaths::storageDirectory()), parent},
       {FileSystem::unfinishedCopyPath(StoreMigration::intermediateFolderPath()),
        StoragePaths::documentsFolderPath("")}};
-  for (const std::string& name : names.value_or(std::vector<std::string>())) {
+  for (const std::string& name : names) {
     if (StoragePaths::isDamagedManifestName(name)) {
       kept.emplace_back(StoragePaths::storageFolderPath(name), parent);
     }
   }
   for (const auto& [path, folder] : kept) {
-    if (auto failure = removeDurably(path, folder)) {
-      return failure;
-    }
+    std::optional<PlatformError> failure = removeDurably(path, folder);
+    firstFailure = firstFailure ? firstFailure : failure;
   }
-  return std::nullopt;
+  return firstFailure;
 }
 
-// Removes every item put aside; the first failure, if any.
+// Removes every item put aside, by whichever clear; the first failure, if
+// any. One that cannot be removed stays for the next clear or start.
 std::optional<PlatformError> removeItemsPutAside() {
   std::vector<ClearedItem> items = olderFolderItems();
   items.push_back(storageDirectoryItem());
   std::optional<PlatformError> firstFailure;
+  std::vector<std::string> folders;
   for (const ClearedItem& item : items) {
-    std::optional<PlatformError> failure = removeDurably(item.aside, item.folder);
+    if (std::find(folders.begin(), folders.end(), item.folder) == folders.end()) {
+      folders.push_back(item.folder);
+    }
+  }
+  for (const std::string& folder : folders) {
+    std::vector<std::string> names;
+    std::optional<PlatformError> failure = listFolder(folder, names);
     firstFailure = firstFailure ? firstFailure : failure;
+    for (const std::string& name : names) {
+      for (const ClearedItem& item : items) {
+        if (item.folder == folder && isAsideName(item, name)) {
+          failure = removeDurably(platform::appendingPathComponent(folder, name), folder);
+          firstFailure = firstFailure ? firstFailure : failure;
+        }
+      }
+    }
   }
   return firstFailure;
 }
 
 } // namespace
 
-std::optional<PlatformError> StoreClearing::clearAll() {
-  if (auto failure = removeItemsPutAside()) {
-    return failure;
-  }
-  if (auto failure = removeKeptCopies()) {
-    return failure;
-  }
+StoreClearing::Outcome StoreClearing::clearAll() {
+  // The copies outside the store go first, so that once the store is empty
+  // nothing but what is aside, which every start removes, holds its values.
+  // One that cannot be removed is no reason to keep the store.
+  std::optional<PlatformError> keptFailure = removeKeptCopies();
   // The older folders go aside before the storage directory: with the
   // storage directory gone and one of them still there, the next start
   // would carry that older copy of the store back.
   for (const ClearedItem& item : olderFolderItems()) {
     if (auto failure = putAside(item, true)) {
-      return failure;
+      return {false, keptFailure ? keptFailure : failure};
     }
   }
-  // From here on the store is empty, also after a crash.
-  if (auto failure = putAside(storageDirectoryItem(), false)) {
-    return failure;
+  // From here on the store is empty, also after a crash; a rename whose
+  // folder sync failed has happened all the same.
+  ClearedItem storageDirectory = storageDirectoryItem();
+  if (auto failure = putAside(storageDirectory, false)) {
+    return {!isStillThere(storageDirectory), keptFailure ? keptFailure : failure};
   }
-  return removeItemsPutAside();
+  std::optional<PlatformError> asideFailure = removeItemsPutAside();
+  return {true, keptFailure ? keptFailure : asideFailure};
 }
 
 void StoreClearing::removeWhatWasLeftAside() {

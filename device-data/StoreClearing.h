@@ -12,13 +12,23 @@
 // back, the manifests kept aside as damaged, and what a copy of the
 // migration left when it was cut short. The storage directory is renamed
 // aside in one step, which is the moment the store becomes empty; only then
-// is it removed. Whatever a clear cut short left aside, the next start
-// removes.
+// is it removed. Each clear puts its items aside under names of their own, so
+// that nothing an earlier clear left aside can stand in its way; every clear
+// and every start removes whatever is aside.
 class StoreClearing {
 public:
-  // Removes all of the above, and answers the first failure; an item that
-  // is not there is no failure.
-  static std::optional<platform::PlatformError> clearAll();
-  // Removes what a clear cut short left aside.
+  struct Outcome {
+    // The store is empty on the device: its storage directory was put aside,
+    // or was not there. Until then the store is as it was, also after a
+    // failure.
+    bool storeEmptied = false;
+    // The first failure; an item that is not there is no failure. After the
+    // store was emptied, a failure means that cleared data is still on the
+    // device, aside, until a later clear or start removes it.
+    std::optional<platform::PlatformError> failure;
+  };
+
+  static Outcome clearAll();
+  // Removes what earlier clears left aside.
   static void removeWhatWasLeftAside();
 };

@@ -163,4 +163,121 @@ TEST_F(StoreClearingTest, AClearCutShortLeavesTheWholeStoreOrAnEmptyOneAtTheNext
   EXPECT_TRUE(sawEmpty);
 }
 
+platform::PlatformError inputOutputError() {
+  return {platform::FileErrorDomain, EIO, "Input/output error"};
+}
+
+const std::string LongValue = Mark + std::string(1500, 'l');
+
+// What a fresh process reads of the keys "a", "long" and "b".
+ScriptValue threeKeys() {
+  return ScriptValue::parse(R"(["a", "long", "b"])");
+}
+
+// A clear, erase or erasing teardown that fails leaves the object reading
+// what a restart reads, and a write after it keeps every key that the disk
+// still holds: memory is emptied only once the store is put aside.
+TEST_F(StoreClearingTest, AFailedClearLeavesTheObjectReadingWhatARestartReads) {
+  const ScriptValue seeded =
+      ScriptValue::array({ScriptValue::array({"a", "1"}), ScriptValue::array({"long", LongValue})});
+  const ScriptValue failed = ScriptValue::array(
+      {{{"message", "Failed to delete storage directory. " + inputOutputError().text()}}});
+  const struct {
+    std::string name;
+    platform::FileOperation operation;
+    std::string pathContaining;
+    bool storeStays;
+  } faults[] = {
+      {"the rename aside fails", platform::FileOperation::MoveItem, "HSTLocalStorage_V1\n", true},
+      {"the folder cannot be looked at", platform::FileOperation::AttributesOfItem,
+       "/HSTLocalStorage_V1", true},
+      {"the removal of what went aside fails", platform::FileOperation::RemoveItem, ".cleared",
+       false},
+  };
+  const struct {
+    std::string name;
+    std::function<ScriptValue()> clear;
+    bool answers;
+  } ways[] = {
+      {"clearStore", [&] { return clear(); }, true},
+      {"eraseAll",
+       [&] {
+         store->eraseAll();
+         drainStoreQueue();
+         return ScriptValue();
+       },
+       false},
+      {"an erasing teardown",
+       [&] {
+         store->setEraseOnInvalidate(true);
+         store->invalidate();
+         return ScriptValue();
+       },
+       false},
+  };
+  for (const auto& fault : faults) {
+    for (const auto& way : ways) {
+      SCOPED_TRACE(fault.name + ", " + way.name);
+      store = restart();
+      ASSERT_EQ(set(seeded), ScriptValue::parse("[null]"));
+      files->fail(fault.operation, inputOutputError(), fault.pathContaining);
+      ScriptValue answer = way.clear();
+      files->heal();
+      if (way.answers) {
+        EXPECT_EQ(answer, failed);
+      }
+      ScriptValue stays = fault.storeStays ? ScriptValue::parse(R"([["a", "1"], ["long", null]])")
+                                           : ScriptValue::parse(R"([["a", null], ["long", null]])");
+      if (fault.storeStays) {
+        stays[1][1] = LongValue;
+      }
+      ScriptValue expected = ScriptValue::array({nullptr, stays});
+      expected[1].push_back(ScriptValue::array({"b", nullptr}));
+      EXPECT_EQ(get(threeKeys()), expected);
+      std::shared_ptr<KeyValueStorage> fresh = restart();
+      EXPECT_EQ(run([](KeyValueStorage& s, const ui::Respond& r) { s.getSeveral(threeKeys(), r); },
+                    fresh.get()),
+                expected);
+
+      // A write after it keeps what the disk holds.
+      ASSERT_EQ(set(ScriptValue::parse(R"([["b", "2"]])")), ScriptValue::parse("[null]"));
+      expected[1][2][1] = "2";
+      fresh = restart();
+      EXPECT_EQ(run([](KeyValueStorage& s, const ui::Respond& r) { s.getSeveral(threeKeys(), r); },
+                    fresh.get()),
+                expected);
+
+      // Tried again, the clear empties the store everywhere.
+      EXPECT_EQ(clear(), ScriptValue::parse("[null]"));
+      EXPECT_EQ(list(), ScriptValue::parse("[null, []]"));
+      EXPECT_EQ(filesHoldingAValue(), std::vector<std::string>());
+    }
+  }
+}
+
+// What earlier clears left aside and cannot be removed never keeps a later
+// clear from emptying the store; it is answered as cleared data that is
+// still on the device, and the next clear or start removes it.
+TEST_F(StoreClearingTest, ALeftoverThatCannotBeRemovedNeverBlocksTheNextClear) {
+  const ScriptValue failed = ScriptValue::array(
+      {{{"message", "Failed to delete storage directory. " + inputOutputError().text()}}});
+  files->fail(platform::FileOperation::RemoveItem, inputOutputError(), ".cleared");
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("clear " + std::to_string(round + 1));
+    ASSERT_EQ(set(ScriptValue::array({ScriptValue::array({"long", LongValue})})),
+              ScriptValue::parse("[null]"));
+    EXPECT_EQ(clear(), failed);
+    EXPECT_EQ(get(ScriptValue::parse(R"(["long"])")),
+              ScriptValue::parse(R"([null, [["long", null]]])"));
+    store = restart();
+    EXPECT_EQ(get(ScriptValue::parse(R"(["long"])")),
+              ScriptValue::parse(R"([null, [["long", null]]])"));
+    EXPECT_EQ(filesHoldingAValue().size(), std::size_t(round + 1));
+  }
+  files->heal();
+  store = restart();
+  EXPECT_EQ(list(), ScriptValue::parse("[null, []]"));
+  EXPECT_EQ(filesHoldingAValue(), std::vector<std::string>());
+}
+
 } // namespace

@@ -1,19 +1,28 @@
 #include "StoreErrors.h"
 
+#include "ui-runtime/ValueRelease.h"
+
+#include <new>
+
 namespace StoreErrors {
 
 ui::ErrorRecord badEntry(const ui::ScriptValue& entry) {
   return ui::makeLoggedErrorRecord(BadEntry, entry);
 }
 
-void appendError(const std::optional<ui::ErrorRecord>& record, ui::ScriptValue& errors) {
+void appendError(std::optional<ui::ErrorRecord> record, ui::ScriptValue& errors) {
   if (!record) {
     return;
   }
-  if (!errors.is_array()) {
-    errors = ui::ScriptValue::array();
+  try {
+    if (!errors.is_array()) {
+      errors = ui::ScriptValue::array();
+    }
+    errors.push_back(std::move(*record));
+  } catch (const std::bad_alloc&) {
+    ui::releaseValue(*record);
+    throw;
   }
-  errors.push_back(*record);
 }
 
 } // namespace StoreErrors

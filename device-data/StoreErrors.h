@@ -23,6 +23,8 @@ inline constexpr const char* OutOfMemory = "Out of memory while handling the cal
 ui::ErrorRecord badEntry(const ui::ScriptValue& entry);
 
 // Appends `record`, if any, to the call's error list, which is null until
-// the first error arrives.
-void appendError(const std::optional<ui::ErrorRecord>& record, ui::ScriptValue& errors);
+// the first error arrives. When memory runs out, the record is released
+// member by member before the failure goes on: destroyed whole, it would
+// take memory again (see ui::releaseValue).
+void appendError(std::optional<ui::ErrorRecord> record, ui::ScriptValue& errors);
 } // namespace StoreErrors

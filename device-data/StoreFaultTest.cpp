@@ -1,10 +1,14 @@
 #include "StoreTestFixture.h"
 
+#include "StoreErrors.h"
+
 #include "platform/LocalFileSystem.h"
 #include "ui-runtime/Digest.h"
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <new>
 
 namespace {
 
@@ -193,6 +197,58 @@ TEST_F(StoreFaultTest, ClearingAnswersOnlyFailuresOtherThanAMissingDirectory) {
   // the new keys.
   set(ScriptValue::parse(R"([["new", "1"]])"));
   EXPECT_EQ(manifestOnDisk(), ScriptValue::parse(R"({"new": "1"})"));
+}
+
+// Run off the store queue, a change saves before it answers, and its answer
+// carries that save's outcome.
+TEST_F(StoreFaultTest, OffTheStoreQueueAChangeIsAnsweredWithTheOutcomeOfItsSave) {
+  files->fail(FileOperation::WriteTextAtomically, diskFull(), "manifest.json");
+  std::vector<ScriptValue> answers;
+  store->setSeveral(ScriptValue::parse(R"([["a", "1"]])"),
+                    [&](ScriptValue answer) { answers.push_back(std::move(answer)); });
+  ScriptValue failed = ScriptValue::array(
+      {ScriptValue::array({{{"message", "Failed to write manifest file. " + diskFull().text()}}})});
+  EXPECT_EQ(answers, std::vector<ScriptValue>{failed});
+}
+
+// A file system on which the write of one value file runs out of memory.
+class MemoryRunsOutInAValueWrite : public platform::FaultInjectingFileSystem {
+public:
+  explicit MemoryRunsOutInAValueWrite(std::string pathContaining)
+      : pathContaining_(std::move(pathContaining)) {}
+  std::optional<platform::PlatformError> writeTextAtomically(const std::string& path,
+                                                             std::string_view utf8) override {
+    if (path.find(pathContaining_) != std::string::npos) {
+      throw std::bad_alloc();
+    }
+    return FaultInjectingFileSystem::writeTextAtomically(path, utf8);
+  }
+
+private:
+  std::string pathContaining_;
+};
+
+// A merge into a key whose value file is gone first drops the key from
+// memory, then writes the new value; memory running out in that write leaves
+// the drop made, and the answer may leave only once the manifest file holds
+// it too.
+TEST_F(StoreFaultTest, AChangeCutShortByMemoryIsAnsweredOnlyOnceWhatItChangedIsSaved) {
+  std::remove(valuePath("long").c_str());
+  SharedStoreState::valueCache().removeAllObjects();
+  platform::FileSystem::install(
+      std::make_shared<MemoryRunsOutInAValueWrite>(ui::md5HexDigest("long")));
+
+  ScriptValue onDiskWhenAnswered;
+  ScriptValue answer = run([&](KeyValueStorage& s, const ui::Respond& respond) {
+    s.mergeSeveral(ScriptValue::array({ScriptValue::array({"long", LongNew})}),
+                   [&, respond](ScriptValue answer) {
+                     onDiskWhenAnswered = manifestOnDisk();
+                     respond(std::move(answer));
+                   });
+  });
+  EXPECT_EQ(answer,
+            ScriptValue::array({ScriptValue::array({{{"message", StoreErrors::OutOfMemory}}})}));
+  EXPECT_EQ(onDiskWhenAnswered, ScriptValue::parse(R"({"inline": "old"})"));
 }
 
 } // namespace

@@ -136,3 +136,31 @@ TEST(StoreScriptInputEndToEndTest, MemoryThatRunsOutFailsOneCallAndTheProcessGoe
   EXPECT_THAT(outcome.out, testing::ContainsRegex("(answered with an error|thrown [A-Za-z]+)\n"));
   EXPECT_THAT(outcome.out, EndsWith("after null 1\n"));
 }
+
+// The store reads a call's argument where the runtime hands it over: a copy
+// of a list that only just fitted would end the process, where nothing
+// catches, instead of failing the one call.
+TEST(StoreScriptInputEndToEndTest, AnArgumentThatOnlyJustFitsFailsOneCallAndTheProcessGoesOn) {
+  if (!platform::AddressSpaceCanBeBounded) {
+    GTEST_SKIP() << "a sanitizer reserves more address space than the bound allows";
+  }
+  // Half a million keys of sixteen characters: as native values they take
+  // several times what the engine holds, so a second copy does not fit.
+  TemporaryDevice device(TemporaryDevice::defaultInfo(), R"(
+    var store = host.modules.KeyValueStorage;
+    var keys = ["a key of its own"];
+    while (keys.length < 500000) keys = keys.concat(keys);
+    store.getSeveral(keys, function (errors, pairs) {
+      host.log("answered", errors[0].message);
+    });
+    keys = null;
+    store.setSeveral([["after", "1"]], function (errors) {
+      store.getSeveral(["after"], function (errors, pairs) { host.log("after", errors, pairs[0][1]); });
+    });
+  )");
+  auto outcome = DeviceProcess::run(APP_HOST_PATH, device, "quit\n", {},
+                                    {.addressSpaceLimit = std::size_t(150) << 20});
+  EXPECT_EQ(outcome.exitStatus, 0) << outcome.error;
+  EXPECT_THAT(outcome.out, EndsWith("answered Out of memory while handling the call.\n"
+                                    "after null 1\n"));
+}

@@ -26,8 +26,10 @@ struct ScriptMethod {
   // Runs the method with the script's arguments (for an asynchronous method,
   // all but the callback). A synchronous method answers directly; an
   // asynchronous one answers null and calls `respond` once, later, from any
-  // thread.
-  std::function<ScriptValue(const std::vector<ScriptValue>& arguments, Respond respond)> invoke;
+  // thread. Neither is copied on the way, so that a method can run on them
+  // where it catches what a copy of its own may throw.
+  std::function<ScriptValue(const std::vector<ScriptValue>& arguments, const Respond& respond)>
+      invoke;
 };
 
 // What the script sees of one module: its methods under their script names.
