@@ -6,6 +6,7 @@
 #include "StoreErrors.h"
 #include "StoreMigration.h"
 
+#include "platform/MemoryReserve.h"
 #include "ui-runtime/JSON.h"
 #include "ui-runtime/ValueRelease.h"
 
@@ -391,6 +392,7 @@ void answerOutOfMemory(FailedAnswer failedAnswer, const ui::Respond& respond) {
 // throws: memory that runs out fails this one call.
 void runOperation(KeyValueStorage& store, const Operation& operation, FailedAnswer failedAnswer,
                   const ScriptValue& argument, const ui::Respond& respond) {
+  platform::MemoryReserve::keep();
   try {
     operation(store, argument, respond);
   } catch (const std::bad_alloc&) {
@@ -420,6 +422,7 @@ std::shared_ptr<ui::ScriptBinding> KeyValueStorage::scriptBinding(const ui::Modu
             runOperation(*self, operation, failedAnswer, argument, respond);
             return ScriptValue();
           }
+          platform::MemoryReserve::keep();
           try {
             queue->async(
                 [self, operation, failedAnswer, argument = ScriptValue(argument), respond] {

@@ -5,6 +5,7 @@
 #include "Bundle.h"
 #include "Class.h"
 #include "Console.h"
+#include "MemoryReserve.h"
 #include "PlatformArguments.h"
 #include "RunLoop.h"
 #include "Screen.h"
@@ -67,6 +68,7 @@ int ApplicationMain(int argc, char* argv[], const std::optional<std::string>& pr
   if (!openClosedStandardStreams()) {
     return 1;
   }
+  MemoryReserve::keep();
   std::string error;
   auto arguments = PlatformArguments::parse(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!arguments) {

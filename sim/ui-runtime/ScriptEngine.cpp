@@ -5,6 +5,7 @@
 #include "ProtectedCall.h"
 
 #include "platform/Console.h"
+#include "platform/MemoryReserve.h"
 
 #include <duktape.h>
 
@@ -240,6 +241,7 @@ void ScriptEngine::pushError(int errorType, const char* message) {
 }
 
 bool ScriptEngine::runNative(NativeEntry& entry) {
+  platform::MemoryReserve::keep();
   NativeCall call(*this, static_cast<std::size_t>(duk_get_top(context_)));
   try {
     std::optional<ScriptValue> result = entry.function(call);
