@@ -40,4 +40,5 @@ void SharedStoreState::startAfreshForTests() {
   // runs what was submitted to it and ends its thread.
   queueInUse() = makeStoreQueue();
   storageDirectoryCreated = false;
+  valueCache().removeAllObjects();
 }

@@ -29,8 +29,8 @@ public:
   // For tests that run one after another in one process: each starts as a
   // new process would. The store queue is replaced by one that has no thread
   // yet, once the old one has finished its work, so that a test that forks
-  // finds no queue whose thread its child lacks, and the storage directory
-  // counts as not made. (The value cache is emptied by each store object's
-  // teardown.) Only while no store work runs.
+  // finds no queue whose thread its child lacks, the storage directory
+  // counts as not made and the value cache is empty. Only while no store
+  // work runs.
   static void startAfreshForTests();
 };
