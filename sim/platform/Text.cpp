@@ -67,16 +67,7 @@ bool hasControlCharacters(std::string_view text) {
   return false;
 }
 
-namespace {
-
-// A character's bytes at the start of a text, or the longest start of a
-// character that they hold (at least one byte) when they are not UTF-8.
-struct Sequence {
-  std::size_t length;
-  bool wellFormed;
-};
-
-Sequence sequenceAt(std::string_view text, std::size_t at) {
+UTF8Sequence utf8SequenceAt(std::string_view text, std::size_t at) {
   auto byteAt = [&](std::size_t index) { return static_cast<unsigned char>(text[index]); };
   const unsigned char lead = byteAt(at);
   if (lead < 0x80) {
@@ -110,8 +101,6 @@ Sequence sequenceAt(std::string_view text, std::size_t at) {
   return {following + 1, true};
 }
 
-} // namespace
-
 std::string printableText(std::string_view text) {
   if (!hasControlCharacters(text) && isValidUTF8(text)) {
     return std::string(text);
@@ -122,7 +111,7 @@ std::string printableText(std::string_view text) {
   shown.reserve(text.size() + 16);
   for (std::size_t at = 0; at < text.size();) {
     unsigned char byte = static_cast<unsigned char>(text[at]);
-    Sequence sequence = sequenceAt(text, at);
+    UTF8Sequence sequence = utf8SequenceAt(text, at);
     if (byte == '\n') {
       shown += "\\n";
     } else if (byte == '\r') {

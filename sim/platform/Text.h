@@ -16,6 +16,15 @@ bool isValidUTF8(std::string_view bytes);
 // (U+0080 to U+009F, in UTF-8).
 bool hasControlCharacters(std::string_view text);
 
+// The bytes at `at`: a whole character of UTF-8, or, when they are not UTF-8,
+// the longest start of a character that they hold (at least one byte).
+// Overlong forms, surrogates and code points past U+10FFFF are not UTF-8.
+struct UTF8Sequence {
+  std::size_t length;
+  bool wellFormed;
+};
+UTF8Sequence utf8SequenceAt(std::string_view text, std::size_t at);
+
 // `text` as it may be written to a terminal: every control character written
 // out ("\n", "\r", "\t", others as "\u001b"), and every byte sequence that is
 // not UTF-8 (a lone surrogate as the script engine encodes it, a code point

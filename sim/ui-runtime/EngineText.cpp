@@ -30,29 +30,11 @@ unsigned surrogateAt(std::string_view text, std::size_t index) {
 // How many bytes the character at `index` takes: a UTF-8 sequence, or a
 // surrogate in three bytes; 0 for a byte that begins neither.
 std::size_t characterLength(std::string_view text, std::size_t index) {
-  unsigned char lead = byteAt(text, index);
-  unsigned char second = byteAt(text, index + 1);
-  if (lead < 0x80) {
-    return 1;
+  platform::UTF8Sequence sequence = platform::utf8SequenceAt(text, index);
+  if (sequence.wellFormed) {
+    return sequence.length;
   }
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    return isContinuation(second) ? 2 : 0;
-  }
-  if (lead >= 0xE0 && lead <= 0xEF) {
-    unsigned char lowest = lead == 0xE0 ? 0xA0 : 0x80;
-    return second >= lowest && isContinuation(second) && isContinuation(byteAt(text, index + 2))
-               ? 3
-               : 0;
-  }
-  if (lead >= 0xF0 && lead <= 0xF4) {
-    unsigned char lowest = lead == 0xF0 ? 0x90 : 0x80;
-    unsigned char highest = lead == 0xF4 ? 0x8F : 0xBF;
-    return second >= lowest && second <= highest && isContinuation(byteAt(text, index + 2)) &&
-                   isContinuation(byteAt(text, index + 3))
-               ? 4
-               : 0;
-  }
-  return 0;
+  return surrogateAt(text, index) != 0 ? 3 : 0;
 }
 
 } // namespace

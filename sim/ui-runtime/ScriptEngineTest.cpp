@@ -124,6 +124,28 @@ TEST_F(ScriptEngineTest, LoneSurrogatesCrossBothWaysUnchangedAndAreNoUTF8) {
   EXPECT_EQ(values_[2], ScriptValue(1));
 }
 
+TEST_F(ScriptEngineTest, NativeBytesThatAreNotUTF8EnterTheEngineAsReplacementCharacters) {
+  engine_.defineFunction({"native"}, "bytes", [](NativeCall&) -> std::optional<ScriptValue> {
+    return ScriptValue::array({"a\xFF"
+                               "b",
+                               "cut \xC3", "overlong \xC0\xAF", "\xED\xA0\x80",
+                               "\xF0\x9F\x98\x80"});
+  });
+  ASSERT_TRUE(engine_.evaluate(R"(
+    native.record(native.bytes().map(function (text) {
+      return Array.prototype.map.call(text, function (unit) {
+        return unit.charCodeAt(0).toString(16);
+      }).join(" ");
+    }));
+  )",
+                               "test.js"));
+  ASSERT_EQ(values_.size(), 1u);
+  EXPECT_EQ(values_[0],
+            ScriptValue::array({"61 fffd 62", "63 75 74 20 fffd",
+                                "6f 76 65 72 6c 6f 6e 67 20 fffd fffd", "d800", "d83d de00"}))
+      << "a kept lone surrogate comes back as itself, any other stray byte as U+FFFD";
+}
+
 TEST_F(ScriptEngineTest, ValuesAreDefinedNotAssignedOnTheirWayIn) {
   ASSERT_TRUE(engine_.evaluate(R"(
     Object.defineProperty(Array.prototype, "0", {set: function () { throw new Error("ran"); }});
